@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "auth/session_store.hpp"
+#include "db/connection.hpp"
+#include "ipc/events.hpp"
+
+namespace orv::app {
+
+// Everything that lives for the whole run and that commands may reach.
+struct AppContext {
+  AppContext(std::filesystem::path data_dir_, db::Connection connection)
+      : data_dir(std::move(data_dir_)), db(std::move(connection)) {}
+
+  const std::filesystem::path data_dir;
+  db::DbState db;
+  auth::SessionStore sessions;
+  ipc::EventHub events;
+};
+
+}  // namespace orv::app

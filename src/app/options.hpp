@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orv::app {
+
+struct Options {
+  bool serve = false;  // browser mode even when a display is there
+  std::optional<std::string> data_dir;
+  std::uint16_t port = 0;  // browser mode; 0 picks any free port
+  std::uint16_t scanner_port = 8080;
+  bool help = false;
+  bool version = false;
+};
+
+struct OptionsError {
+  std::string message;
+};
+
+// Accepts "--flag value" and "--flag=value".
+std::variant<Options, OptionsError> parse_options(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace orv::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/app_context.hpp"
+
+namespace orv::app {
+
+// Creates the data folder and opens the database in it. Throws std::exception with the
+// reason when either fails; the caller stops start-up with "Failed to initialize database".
+std::unique_ptr<AppContext> initialize(const std::filesystem::path& data_dir);
+
+inline constexpr const char* kInitFailed = "Failed to initialize database";
+
+}  // namespace orv::app

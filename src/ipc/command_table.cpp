@@ -1,0 +1,37 @@
+#include "ipc/command_table.hpp"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "app/host_commands.hpp"
+
+namespace orv::ipc {
+
+void CommandTable::add(Command command) {
+  auto name = command.name;
+  if (!commands_.emplace(name, std::move(command)).second) {
+    throw std::logic_error("command registered twice: " + name);
+  }
+}
+
+const Command* CommandTable::find(const std::string& name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, _] : commands_) out.push_back(name);
+  return out;
+}
+
+std::string unknown_command_text(const std::string& name) { return fmt::format("command {} not found", name); }
+
+CommandTable build_command_table() {
+  CommandTable table;
+  app::register_host_commands(table);
+  return table;
+}
+
+}  // namespace orv::ipc

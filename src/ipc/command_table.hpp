@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ipc/args.hpp"
+#include "ipc/context.hpp"
+#include "ipc/result.hpp"
+
+namespace orv::ipc {
+
+using Handler = std::function<Result(CommandContext&, const Args&)>;
+
+// Ui: one at a time, in arrival order, on the command thread. Async: on the worker pool.
+enum class RunsOn { Ui, Async };
+
+struct Command {
+  std::string name;
+  std::vector<ArgSpec> args;
+  Handler handler;
+  RunsOn runs_on = RunsOn::Ui;
+};
+
+class CommandTable {
+ public:
+  // Throws std::logic_error on a name registered twice: a programming fault.
+  void add(Command command);
+  const Command* find(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+std::string unknown_command_text(const std::string& name);
+
+// Every command of the application, registered by the feature that owns it.
+CommandTable build_command_table();
+
+}  // namespace orv::ipc

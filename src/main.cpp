@@ -1,0 +1,64 @@
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <variant>
+
+#include "app/app_info.hpp"
+#include "app/options.hpp"
+#include "app/startup.hpp"
+#include "core/random.hpp"
+#include "ipc/dispatcher.hpp"
+#include "platform/data_folder.hpp"
+#include "shell/web/bridge.hpp"
+
+using namespace orv;
+
+namespace {
+
+int serve_in_browser(ipc::Dispatcher& dispatcher, app::AppContext& ctx, const app::Options& opts) {
+  const std::string secret = random_hex(32);
+  shell::web::WebBridge bridge(dispatcher, ctx, secret);
+  std::uint16_t port = 0;
+  try {
+    port = bridge.listen(opts.port);
+  } catch (const std::exception& e) {
+    std::cerr << "orvenil: cannot listen on 127.0.0.1:" << opts.port << ": " << e.what() << std::endl;
+    return 1;
+  }
+  std::cout << "Orvenil ready: http://127.0.0.1:" << port << "/?key=" << secret << std::endl;
+  bridge.run();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto* err = std::get_if<app::OptionsError>(&parsed)) {
+    std::cerr << "orvenil: " << err->message << "\n" << app::kUsage;
+    return 2;
+  }
+  const auto& opts = std::get<app::Options>(parsed);
+  if (opts.help) {
+    std::cout << app::kUsage;
+    return 0;
+  }
+  if (opts.version) {
+    std::cout << app::kProductName << " " << app::kVersion << "\n";
+    return 0;
+  }
+
+  std::unique_ptr<app::AppContext> ctx;
+  try {
+    ctx = app::initialize(platform::resolve_data_folder(opts.data_dir, app::kAppIdentifier));
+  } catch (const std::exception& e) {
+    std::cerr << app::kInitFailed << ": " << e.what() << std::endl;
+    return 1;
+  }
+
+  ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
+  if (!opts.serve && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
+    std::cerr << "orvenil: this build has no desktop window yet; serving the interface to a browser." << std::endl;
+  }
+  return serve_in_browser(dispatcher, *ctx, opts);
+}

@@ -1,0 +1,148 @@
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/error.hpp"
+#include "support.hpp"
+
+using namespace orv;
+using namespace orv::ipc;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Dispatch through a table built for the test, on a real application context.
+class DispatcherTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::unique_ptr<app::AppContext> app = app::initialize(dir.path());
+
+  std::unique_ptr<Dispatcher> make(CommandTable table) { return std::make_unique<Dispatcher>(std::move(table), *app); }
+};
+
+TEST_F(DispatcherTest, UnknownCommandIsRefusedByName) {
+  auto d = make(CommandTable{});
+  auto r = d->call("no_such_command", Json::object());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "command no_such_command not found");
+}
+
+TEST_F(DispatcherTest, ArgumentsAreCheckedBeforeTheHandlerRuns) {
+  std::atomic<int> runs = 0;
+  CommandTable table;
+  table.add({"db_query",
+             {required("token", ArgKind::String), required("query", ArgKind::String),
+              required("paramsList", ArgKind::Array)},
+             [&](CommandContext&, const Args&) -> Result {
+               ++runs;
+               return nullptr;
+             }});
+  auto d = make(std::move(table));
+
+  auto r = d->call("db_query", Json{{"token", "t"}, {"query", "SELECT 1"}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "command db_query missing required key paramsList");
+
+  r = d->call("db_query", Json::array({1, 2}));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "invalid args for command `db_query`: expected an object of named arguments");
+  EXPECT_EQ(runs, 0);
+
+  // Extra keys are ignored; a missing argument object counts as empty.
+  EXPECT_TRUE(d->call("db_query", Json{{"token", "t"}, {"query", "q"}, {"paramsList", Json::array()}, {"zzz", 1}}).ok());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(d->call("db_query", nullptr).error(), "command db_query missing required key token");
+}
+
+TEST_F(DispatcherTest, NoExceptionLeavesACall) {
+  CommandTable table;
+  table.add({"refuses", {}, [](CommandContext&, const Args&) -> Result { throw CommandError("VALIDATION_ERROR: no"); }});
+  table.add({"breaks", {}, [](CommandContext&, const Args&) -> Result { throw std::runtime_error("boom"); }});
+  table.add({"throws_int", {}, [](CommandContext&, const Args&) -> Result { throw 7; }});
+  table.add({"misreads", {}, [](CommandContext&, const Args& a) -> Result { return a.str("undeclared"); }});
+  auto d = make(std::move(table));
+
+  EXPECT_EQ(d->call("refuses", {}).error(), "VALIDATION_ERROR: no");
+  EXPECT_EQ(d->call("breaks", {}).error(), "internal error in breaks: boom");
+  EXPECT_EQ(d->call("throws_int", {}).error(), "internal error in throws_int");
+  EXPECT_EQ(d->call("misreads", {}).error(), "command misreads missing required key undeclared");
+  // The command thread survived all of that.
+  EXPECT_EQ(d->call("refuses", {}).error(), "VALIDATION_ERROR: no");
+}
+
+TEST_F(DispatcherTest, UiCommandsRunOneAtATimeInArrivalOrder) {
+  std::mutex m;
+  std::vector<int> order;
+  std::atomic<int> inside = 0, most_inside = 0;
+  CommandTable table;
+  table.add({"step", {required("n", ArgKind::Integer)}, [&](CommandContext&, const Args& a) -> Result {
+               const int now = ++inside;
+               most_inside = std::max(most_inside.load(), now);
+               std::this_thread::sleep_for(1ms);
+               {
+                 std::lock_guard lock(m);
+                 order.push_back(static_cast<int>(a.integer("n")));
+               }
+               --inside;
+               return nullptr;
+             }});
+  auto d = make(std::move(table));
+
+  constexpr int kCalls = 40;
+  std::vector<std::promise<void>> done(kCalls);
+  for (int i = 0; i < kCalls; ++i) {
+    d->dispatch("step", Json{{"n", i}}, "main", [&done, i](Result) { done[i].set_value(); });
+  }
+  for (auto& p : done) p.get_future().wait();
+
+  EXPECT_EQ(most_inside, 1);
+  std::vector<int> expected(kCalls);
+  for (int i = 0; i < kCalls; ++i) expected[i] = i;
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(DispatcherTest, AsyncCommandsDoNotWaitForABusyCommandThread) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  CommandTable table;
+  table.add({"long_sync", {}, [released](CommandContext&, const Args&) -> Result {
+               released.wait();
+               return "sync done";
+             }});
+  table.add({"print_job", {}, [](CommandContext&, const Args&) -> Result { return "printed"; }, RunsOn::Async});
+  table.add({"quick_sync", {}, [](CommandContext&, const Args&) -> Result { return "quick"; }});
+  auto d = make(std::move(table));
+
+  std::promise<Result> sync_answer, quick_answer;
+  d->dispatch("long_sync", {}, "main", [&](Result r) { sync_answer.set_value(std::move(r)); });
+  d->dispatch("quick_sync", {}, "main", [&](Result r) { quick_answer.set_value(std::move(r)); });
+  auto quick = quick_answer.get_future();
+
+  // The print job is answered while the command thread is still held...
+  EXPECT_EQ(d->call("print_job", {}).value(), "printed");
+  // ...and the later synchronous command waits its turn behind the long one.
+  EXPECT_EQ(quick.wait_for(50ms), std::future_status::timeout);
+  release.set_value();
+  EXPECT_EQ(sync_answer.get_future().get().value(), "sync done");
+  EXPECT_EQ(quick.get().value(), "quick");
+}
+
+TEST_F(DispatcherTest, AnswerCarriesTheCallingWindow) {
+  CommandTable table;
+  table.add({"who", {}, [](CommandContext& ctx, const Args&) -> Result { return ctx.window; }});
+  auto d = make(std::move(table));
+  EXPECT_EQ(d->call("who", {}, "splashscreen").value(), "splashscreen");
+}
+
+TEST(Envelope, BothShapes) {
+  EXPECT_EQ(Result(Json{{"a", 1}}).envelope(), (Json{{"ok", true}, {"value", {{"a", 1}}}}));
+  EXPECT_EQ(Result(nullptr).envelope(), (Json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(Result::fail("Unauthorized").envelope(), (Json{{"ok", false}, {"error", "Unauthorized"}}));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "app/options.hpp"
+#include "platform/data_folder.hpp"
+#include "support.hpp"
+
+using namespace orv;
+
+namespace {
+
+std::string pragma(db::Connection& c, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr), SQLITE_OK);
+  std::string out;
+  if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  return out;
+}
+
+TEST(Startup, CreatesTheFolderAndOpensTheDatabaseInWalMode) {
+  test::TempDir tmp;
+  const auto data = tmp.path() / "a" / "b" / "data";
+  auto ctx = app::initialize(data);
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "orvenil.db"));
+  ctx->db.with([](db::Connection& c) {
+    EXPECT_EQ(pragma(c, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma(c, "PRAGMA foreign_keys"), "1");
+    EXPECT_EQ(pragma(c, "PRAGMA busy_timeout"), "5000");
+  });
+  // A second start on the same folder opens the same file.
+  ctx.reset();
+  EXPECT_NO_THROW(app::initialize(data));
+}
+
+TEST(Startup, AFolderPathThatIsAFileStopsStartUp) {
+  test::TempDir tmp;
+  std::ofstream(tmp.path() / "file") << "x";
+  EXPECT_ANY_THROW(app::initialize(tmp.path() / "file"));
+  EXPECT_ANY_THROW(app::initialize(tmp.path() / "file" / "below"));
+}
+
+TEST(Startup, AnUnreadableDatabaseFileStopsStartUp) {
+  test::TempDir tmp;
+  std::ofstream(tmp.path() / "orvenil.db") << "this is not a database file, just some text that is long enough";
+  EXPECT_ANY_THROW(app::initialize(tmp.path()));
+}
+
+TEST(DataFolder, Resolution) {
+  struct Case {
+    std::optional<std::string> override_dir, xdg, home;
+    std::string expected;
+  } cases[] = {
+      {"/srv/shop", "/x", "/home/a", "/srv/shop"},
+      {std::nullopt, "/home/a/.data", "/home/a", "/home/a/.data/in.orvenil.desk"},
+      {std::nullopt, "relative/dir", "/home/a", "/home/a/.local/share/in.orvenil.desk"},
+      {std::nullopt, "", "/home/a", "/home/a/.local/share/in.orvenil.desk"},
+      {std::nullopt, std::nullopt, "/root", "/root/.local/share/in.orvenil.desk"},
+      {std::nullopt, std::nullopt, std::nullopt, "."},
+  };
+  for (const auto& c : cases) {
+    auto env = [&](const char* name) -> std::optional<std::string> {
+      if (std::string(name) == "XDG_DATA_HOME") return c.xdg;
+      if (std::string(name) == "HOME") return c.home;
+      return std::nullopt;
+    };
+    EXPECT_EQ(platform::resolve_data_folder(c.override_dir, "in.orvenil.desk", env).string(), c.expected);
+  }
+}
+
+TEST(Options, ParsesFlagsInBothForms) {
+  auto parsed = app::parse_options({"--serve", "--data-dir", "/tmp/x", "--port=0", "--scanner-port", "9090"});
+  ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
+  const auto& o = std::get<app::Options>(parsed);
+  EXPECT_TRUE(o.serve);
+  EXPECT_EQ(o.data_dir, "/tmp/x");
+  EXPECT_EQ(o.port, 0);
+  EXPECT_EQ(o.scanner_port, 9090);
+
+  const auto defaults = std::get<app::Options>(app::parse_options({}));
+  EXPECT_FALSE(defaults.serve);
+  EXPECT_EQ(defaults.data_dir, std::nullopt);
+  EXPECT_EQ(defaults.scanner_port, 8080);
+}
+
+TEST(Options, RefusesBadInput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--port"}, "--port needs a port number"},
+      {{"--port", "70000"}, "--port needs a port number from 0 to 65535, not \"70000\""},
+      {{"--scanner-port=8o8o"}, "--scanner-port needs a port number from 0 to 65535, not \"8o8o\""},
+      {{"--port="}, "--port needs a port number from 0 to 65535, not \"\""},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--serve=yes"}, "unknown option \"--serve=yes\""},
+      {{"--verbose"}, "unknown option \"--verbose\""},
+  };
+  for (const auto& c : cases) {
+    auto parsed = app::parse_options(c.args);
+    ASSERT_TRUE(std::holds_alternative<app::OptionsError>(parsed)) << c.message;
+    EXPECT_EQ(std::get<app::OptionsError>(parsed).message, c.message);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+import { createBrowserTransport } from './browser';
+import { createDesktopTransport, desktopHandler } from './desktop';
+import type { Transport } from './types';
+
+export type * from './types';
+
+let current: Transport | null = null;
+
+/** The transport of this page: the desktop shell's when it hosts us, else the browser bridge. */
+export function host(): Transport {
+  if (!current) {
+    const handler = desktopHandler(globalThis.window);
+    current = handler ? createDesktopTransport(handler) : createBrowserTransport();
+  }
+  return current;
+}
+
+/** Calls a back-end command; rejects with the command's error text unchanged. */
+export function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  return host().invoke(name, args) as Promise<T>;
+}
+
+/** Subscribes to a back-end event; the returned function unsubscribes. */
+export function listen<T = unknown>(event: string, handler: (payload: T) => void): () => void {
+  return host().listen(event, handler as (payload: unknown) => void);
+}
