@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Orvenil in two commands:
+#   ./orvenil.sh run [orvenil flags…]   set up, build, start the program
+#   ./orvenil.sh test                   set up, build, run every test
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+setup() {
+  ./scripts/install-deps.sh
+  ./scripts/check-node.sh
+  ./scripts/npm-install.sh
+  if [[ ! -f build/build.ninja ]]; then
+    cmake -S . -B build -G Ninja >/dev/null
+  fi
+  ninja -C build
+}
+
+case "${1:-}" in
+  run)
+    shift
+    setup
+    exec build/orvenil "$@"
+    ;;
+  test)
+    setup
+    exec ./scripts/run-tests.sh
+    ;;
+  *)
+    echo "usage: $0 run [--serve] [--data-dir DIR] [--port N] [--scanner-port N] | $0 test" >&2
+    exit 2
+    ;;
+esac
