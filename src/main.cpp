@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <variant>
@@ -60,5 +61,10 @@ int main(int argc, char** argv) {
   if (!opts.serve && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
     std::cerr << "orvenil: this build has no desktop window yet; serving the interface to a browser." << std::endl;
   }
-  return serve_in_browser(dispatcher, *ctx, opts);
+  const int code = serve_in_browser(dispatcher, *ctx, opts);
+  // Nothing is torn down at the end of a run: sessions are dropped with the process and the
+  // database replays its write-ahead log on the next start. Leaving at once also spares
+  // answers still in flight from reaching a transport that is already gone.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

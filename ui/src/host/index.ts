@@ -24,3 +24,5 @@ export function invoke<T = unknown>(name: string, args: Record<string, unknown> 
 export function listen<T = unknown>(event: string, handler: (payload: T) => void): () => void {
   return host().listen(event, handler as (payload: unknown) => void);
 }
+
+export { saveDocument, type SavedDocument } from './files';
