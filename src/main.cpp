@@ -10,6 +10,7 @@
 #include "core/random.hpp"
 #include "ipc/dispatcher.hpp"
 #include "platform/data_folder.hpp"
+#include "shell/desktop/desktop_shell.hpp"
 #include "shell/web/bridge.hpp"
 
 using namespace orv;
@@ -31,6 +32,8 @@ int serve_in_browser(ipc::Dispatcher& dispatcher, app::AppContext& ctx, const ap
   return 0;
 }
 
+bool has_display() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +52,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The windows come first, so the splash is on screen while the database opens.
+  std::unique_ptr<shell::desktop::DesktopShell> desktop;
+  if (!opts.serve) {
+    if (has_display()) desktop = shell::desktop::DesktopShell::create();
+    if (!desktop) std::cerr << "orvenil: no display found; serving the interface to a browser instead." << std::endl;
+  }
+  if (desktop) desktop->create_windows();
+
   std::unique_ptr<app::AppContext> ctx;
   try {
     ctx = app::initialize(platform::resolve_data_folder(opts.data_dir, app::kAppIdentifier));
@@ -58,10 +69,14 @@ int main(int argc, char** argv) {
   }
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
-  if (!opts.serve && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
-    std::cerr << "orvenil: this build has no desktop window yet; serving the interface to a browser." << std::endl;
+  int code = 0;
+  if (desktop) {
+    if (opts.smoke_report) desktop->enable_smoke_report(*opts.smoke_report);
+    desktop->attach(dispatcher, *ctx);
+    code = desktop->run();
+  } else {
+    code = serve_in_browser(dispatcher, *ctx, opts);
   }
-  const int code = serve_in_browser(dispatcher, *ctx, opts);
   // Nothing is torn down at the end of a run: sessions are dropped with the process and the
   // database replays its write-ahead log on the next start. Leaving at once also spares
   // answers still in flight from reaching a transport that is already gone.

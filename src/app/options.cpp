@@ -9,7 +9,8 @@ const char* const kUsage =
     "  --serve           serve the interface to a browser on 127.0.0.1 instead of opening a window\n"
     "  --data-dir DIR    keep the database and photos in DIR\n"
     "  --port N          browser mode port (0: any free port)\n"
-    "  --scanner-port N  port for the phone scanner (default 8080)\n";
+    "  --scanner-port N  port for the phone scanner (default 8080)\n"
+    "  --smoke-report F  (tests) check the desktop start-up, write a report to F, quit\n";
 
 namespace {
 
@@ -49,6 +50,10 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
       auto v = value();
       if (!v || v->empty()) return OptionsError{"--data-dir needs a folder"};
       opts.data_dir = *v;
+    } else if (flag == "--smoke-report") {
+      auto v = value();
+      if (!v || v->empty()) return OptionsError{"--smoke-report needs a file"};
+      opts.smoke_report = *v;
     } else if (flag == "--port" || flag == "--scanner-port") {
       auto v = value();
       if (!v) return OptionsError{flag + " needs a port number"};

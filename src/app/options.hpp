@@ -13,6 +13,8 @@ struct Options {
   std::optional<std::string> data_dir;
   std::uint16_t port = 0;  // browser mode; 0 picks any free port
   std::uint16_t scanner_port = 8080;
+  // Tests of the desktop window: report on the start-up hand-over to this file, then quit.
+  std::optional<std::string> smoke_report;
   bool help = false;
   bool version = false;
 };

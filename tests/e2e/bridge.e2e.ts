@@ -1,5 +1,5 @@
 import { spawnSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { binary, rawRequest, startServer, tempDir, upgradeStatus, type Server } from './support';
@@ -86,6 +86,23 @@ describe('browser bridge', () => {
       await upgradeStatus(server.port, '/events', { Host: host, 'X-Orvenil-Key': server.key, Origin: 'http://evil.example' }),
     ).toBe(403);
     expect(await upgradeStatus(server.port, '/elsewhere', { Host: host, 'X-Orvenil-Key': server.key })).toBe(404);
+  });
+
+  it('serves photos from the photos folder and nothing beside it', async () => {
+    const headers = { Host: `127.0.0.1:${server.port}`, 'X-Orvenil-Key': server.key };
+    mkdirSync(join(server.dataDir, 'photos', 'items'), { recursive: true });
+    writeFileSync(join(server.dataDir, 'photos', 'items', 'ring 1.jpg'), 'ring');
+    symlinkSync(join(server.dataDir, 'orvenil.db'), join(server.dataDir, 'photos', 'items', 'db.jpg'));
+    const get = (path: string, h: Record<string, string> = headers) => rawRequest(server.port, { path, headers: h });
+
+    const ok = await get('/photos/items/ring%201.jpg');
+    expect(ok.status).toBe(200);
+    expect(ok.body).toBe('ring');
+    expect(ok.headers['content-type']).toBe('image/jpeg');
+    for (const path of ['/photos/%2e%2e/orvenil.db', '/photos/items/db.jpg', '/photos//etc/hostname', '/photos/items/none.jpg']) {
+      expect((await get(path)).status, path).toBe(404);
+    }
+    expect((await get('/photos/items/ring%201.jpg', { Host: headers.Host })).status).toBe(401);
   });
 
   it('serves the splash page and refuses paths that climb out', async () => {

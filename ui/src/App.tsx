@@ -1,9 +1,19 @@
 import { useEffect, useState } from 'react';
-import { invoke } from './host';
+import { host, invoke } from './host';
+import { handOverFromSplash } from './shell/splashHandover';
+
+let handedOver = false;
 
 export function App() {
   const [greeting, setGreeting] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (!handedOver) {
+      handedOver = true;
+      void handOverFromSplash(host());
+    }
+  }, []);
 
   useEffect(() => {
     invoke<string>('greet', { name: 'Orvenil' }).then(setGreeting, (e: unknown) => setError(String(e)));

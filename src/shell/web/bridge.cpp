@@ -9,6 +9,8 @@
 #include <boost/beast/websocket.hpp>
 
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <set>
 
@@ -18,6 +20,7 @@
 #include "app/app_info.hpp"
 #include "ipc/dispatcher.hpp"
 #include "shell/assets.hpp"
+#include "shell/photo_path.hpp"
 #include "shell/web/http_rules.hpp"
 
 namespace orv::shell::web {
@@ -111,6 +114,11 @@ struct WebBridge::Impl {
   }
 
   awaitable<Response> handle(const Request& req) {
+    const std::string_view raw_path = sv(req.target()).substr(0, sv(req.target()).find('?'));
+    if (raw_path.rfind("/photos/", 0) == 0 && req.method() == http::verb::get) {
+      if (auto refused = refusal(req, check(req))) co_return *refused;
+      co_return photo(req, raw_path.substr(8));
+    }
     const auto path = clean_path(sv(req.target()));
     if (!path) co_return text_response(req, http::status::bad_request, "Bad request target");
 
@@ -152,6 +160,16 @@ struct WebBridge::Impl {
     co_return text_response(req, http::status::ok,
                             result.envelope().dump(-1, ' ', false, Json::error_handler_t::replace),
                             "application/json");
+  }
+
+  // Files under the photos folder only; the same rules as the desktop's photo scheme.
+  Response photo(const Request& req, std::string_view encoded) const {
+    const auto decoded = percent_decode(encoded);
+    const auto file = decoded ? resolve_photo(app.data_dir / "photos", *decoded) : std::nullopt;
+    if (!file) return text_response(req, http::status::not_found, "Not found");
+    std::ifstream in(*file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text_response(req, http::status::ok, std::move(bytes), content_type_for(file->string()));
   }
 
   static Response static_file(const Request& req, const std::string& path) {

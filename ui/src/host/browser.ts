@@ -1,6 +1,11 @@
 import { unwrapReply } from './reply';
 import type { AppInfo, EventHandler, Transport, Unlisten } from './types';
 
+/** Percent-encodes each segment of a relative path, keeping its slashes. */
+export function encodePath(rel: string): string {
+  return rel.split('/').map(encodeURIComponent).join('/');
+}
+
 export interface BrowserTransportOptions {
   /** Origin of the back end; the page's own origin by default. */
   baseUrl?: string;
@@ -101,6 +106,7 @@ export function createBrowserTransport(options: BrowserTransportOptions = {}): T
     // Saving becomes a download in the browser: there is no path to hand back.
     saveDialog: async () => null,
     openDialog: async () => null,
+    photoUrl: (rel) => `${base}/photos/${encodePath(rel)}`,
     openUrl: async (url) => {
       (options.window ?? window).open(url, '_blank', 'noopener,noreferrer');
     },

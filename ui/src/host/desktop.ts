@@ -1,3 +1,4 @@
+import { encodePath } from './browser';
 import { unwrapReply } from './reply';
 import type { AppInfo, EventHandler, Transport, Unlisten } from './types';
 
@@ -67,6 +68,7 @@ export function createDesktopTransport(handler: ScriptMessageHandler, w: Window 
     confirm: async (text, options) => (await shell('dialog_confirm', { text, ...options })) === true,
     saveDialog: async (options) => ((await shell('dialog_save', { ...options })) as string | null) ?? null,
     openDialog: async (options) => ((await shell('dialog_open', { ...options })) as string[] | null) ?? null,
+    photoUrl: (rel) => `photo://orvenil/${encodePath(rel)}`,
     openUrl: async (url) => {
       await shell('open_url', { url });
     },

@@ -45,6 +45,8 @@ export interface Transport {
   saveDialog(options: SaveDialogOptions): Promise<string | null>;
   /** Picks local files by path (desktop only; the browser cannot name local paths). */
   openDialog(options: OpenDialogOptions): Promise<string[] | null>;
+  /** The address of a file under the photos folder of the data folder (e.g. "items/x.jpg"). */
+  photoUrl(relativePath: string): string;
   /** Hands a web, mail, phone or WhatsApp address to the system's default handler. */
   openUrl(url: string): Promise<void>;
 }
