@@ -38,6 +38,7 @@ it('opens the desktop, hands over from the splash and answers the page', () => {
   expect(r.handOverMs).toBeGreaterThanOrEqual(1500);
   expect(r.probe.greeting).toContain('Orvenil');
   expect(r.probe.insidePhoto).toBe('loaded:inside');
+  expect(r.probe.event).toEqual({ delivered: true });
   for (const key of ['outsidePhotos', 'absolutePath', 'localFile', 'linkOut']) {
     expect(r.probe[key], key).toMatch(/^refused/);
   }

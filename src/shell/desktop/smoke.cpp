@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include "app/app_context.hpp"
 #include "shell/desktop/state.hpp"
 
 namespace orv::shell::desktop {
@@ -18,6 +19,14 @@ constexpr auto kLimit = std::chrono::seconds(20);
 
 // Waits for the first screen to show the greeting, then tries loads that must be refused.
 constexpr const char* kProbe = R"JS(
+const event = new Promise((resolve) => {
+  const previous = window.__orvenilEvent;
+  window.__orvenilEvent = (name, payload) => {
+    previous?.(name, payload);
+    if (name === 'smoke-check') resolve(payload);
+  };
+  setTimeout(() => resolve(null), 3000);
+});
 const until = Date.now() + 5000;
 let greeting = null;
 while (Date.now() < until) {
@@ -39,6 +48,7 @@ return JSON.stringify({
   outsidePhotos: await load('photo://orvenil/%2e%2e/orvenil.db'),
   absolutePath: await load('photo://orvenil//etc/hostname'),
   localFile: await load('file:///etc/hostname'),
+  event: await event,
   linkOut: await load('photo://orvenil/items/outside-link.txt'),
 });
 )JS";
@@ -113,6 +123,8 @@ gboolean tick(gpointer data) {
       auto* watch = static_cast<Watch*>(d);
       webkit_web_view_call_async_javascript_function(watch->state->main_view, kProbe, -1, nullptr, nullptr, nullptr,
                                                      nullptr, probe_done, watch);
+      // Queued behind the probe, so its listener is in place when the event arrives.
+      watch->state->app->events.emit("smoke-check", {{"delivered", true}});
       return G_SOURCE_REMOVE;
     }, w);
     return G_SOURCE_REMOVE;
