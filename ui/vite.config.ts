@@ -10,6 +10,8 @@ export default defineConfig({
   // Relative asset URLs: the bundle is served both over http:// and the desktop app:// scheme.
   base: './',
   plugins: [react()],
+  // The statement catalogue, shared with the back end: import q from '@sql/<area>/<name>.sql?raw'.
+  resolve: { alias: { '@sql': resolve(here, '../sql') } },
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "db/connection.hpp"
+#include "db/schema.hpp"
 
 namespace orv::app {
 
@@ -13,6 +14,7 @@ std::unique_ptr<AppContext> initialize(const std::filesystem::path& data_dir) {
                                             std::make_error_code(std::errc::not_a_directory));
   }
   auto connection = db::Connection::open(data_dir / "orvenil.db");
+  db::bring_up_to_date(connection);
   return std::make_unique<AppContext>(data_dir, std::move(connection));
 }
 

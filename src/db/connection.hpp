@@ -1,18 +1,21 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "core/error.hpp"
 #include "core/guarded.hpp"
 
 struct sqlite3;
 
 namespace orv::db {
 
-class DbError : public std::runtime_error {
+// A failure reported by the database engine (or by this layer's own checks), carrying the text
+// the caller answers with. It is an expected failure, like any other CommandError: it does not
+// poison DbState, because an open transaction rolls back as its Transaction object unwinds.
+class DbError : public CommandError {
  public:
-  using std::runtime_error::runtime_error;
+  using CommandError::CommandError;
 };
 
 // The one connection to the database file. Owns the sqlite3 handle; move-only.

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/host_commands.hpp"
+#include "audit/audit_commands.hpp"
+#include "db/db_commands.hpp"
 
 namespace orv::ipc {
 
@@ -31,6 +33,8 @@ std::string unknown_command_text(const std::string& name) { return fmt::format("
 CommandTable build_command_table() {
   CommandTable table;
   app::register_host_commands(table);
+  db::register_db_commands(table);
+  audit::register_audit_commands(table);
   return table;
 }
 

@@ -1,0 +1,68 @@
+#include "db/db_commands.hpp"
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "db/catalogue.hpp"
+#include "db/executor.hpp"
+#include "db/messages.hpp"
+#include "ipc/command_table.hpp"
+
+namespace orv::db {
+namespace {
+
+using ipc::ArgKind;
+using ipc::Args;
+using ipc::CommandContext;
+using ipc::Json;
+using ipc::Result;
+
+// paramsList is a list of texts; a value of another kind is refused the way the argument reader
+// refuses a wrong type, before anything else is looked at.
+std::vector<std::string> params_of(const Args& args) {
+  std::vector<std::string> params;
+  for (const Json& value : args.json("paramsList")) {
+    if (auto err = ipc::check_arg(args.command(), Json{{"paramsList", value}},
+                                  ipc::required("paramsList", ArgKind::String))) {
+      throw CommandError(*err);
+    }
+    params.push_back(value.get<std::string>());
+  }
+  return params;
+}
+
+// The statement to run: the catalogue's own text for `query`. Refusals come in this order:
+// no session, then a statement that is not in the catalogue.
+CatalogueEntry admitted_statement(CommandContext& ctx, const Args& args) {
+  if (!ctx.app.sessions.user_for(args.str("token"))) throw CommandError(kUnauthorized);
+  auto entry = find_in_catalogue(args.str("query"));
+  if (!entry) throw CommandError(kStatementNotAllowed);
+  return *entry;
+}
+
+Result db_query(CommandContext& ctx, const Args& args) {
+  const auto params = params_of(args);
+  const auto entry = admitted_statement(ctx, args);
+  return ctx.app.db.with([&](Connection& conn) { return run_query(conn, entry.sql, params); });
+}
+
+Result db_execute(CommandContext& ctx, const Args& args) {
+  const auto params = params_of(args);
+  const auto entry = admitted_statement(ctx, args);
+  return ctx.app.db.with([&](Connection& conn) { return run_execute(conn, entry.sql, params); });
+}
+
+}  // namespace
+
+void register_db_commands(ipc::CommandTable& table) {
+  const std::vector<ipc::ArgSpec> args = {
+      ipc::required("token", ArgKind::String),
+      ipc::required("query", ArgKind::String),
+      ipc::required("paramsList", ArgKind::Array),
+  };
+  table.add({"db_query", args, db_query});
+  table.add({"db_execute", args, db_execute});
+}
+
+}  // namespace orv::db

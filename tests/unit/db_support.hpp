@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/connection.hpp"
+#include "db/executor.hpp"
+#include "support.hpp"
+
+namespace orv::test {
+
+// The text of the exception `f` throws, or "(no error)".
+inline std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Rows of `sql` as JSON objects.
+inline ipc::Json rows(db::Connection& c, const std::string& sql, const std::vector<std::string>& params = {}) {
+  return db::run_query(c, sql, params);
+}
+
+// One value: the first column of the first row (null when there is none).
+inline ipc::Json scalar(db::Connection& c, const std::string& sql, const std::vector<std::string>& params = {}) {
+  const auto r = rows(c, sql, params);
+  if (r.empty() || r[0].empty()) return nullptr;
+  return r[0].begin().value();
+}
+
+// Everything in a file that start-up could change: its objects and every row of every table.
+inline std::string dump(db::Connection& c) {
+  std::string out;
+  for (const auto& obj : rows(c, "SELECT type, name, sql FROM sqlite_master ORDER BY name")) {
+    out += obj.dump() + "\n";
+    if (obj["type"] == "table") {
+      out += rows(c, "SELECT * FROM \"" + obj["name"].get<std::string>() + "\" ORDER BY rowid").dump() + "\n";
+    }
+  }
+  return out;
+}
+
+// Sets the process's time zone for the life of the object, then puts the old one back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+}  // namespace orv::test
