@@ -10,6 +10,7 @@
 #include "core/random.hpp"
 #include "ipc/dispatcher.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/fingerprint.hpp"
 #include "shell/desktop/desktop_shell.hpp"
 #include "shell/web/bridge.hpp"
 
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     std::cerr << app::kInitFailed << ": " << e.what() << std::endl;
     return 1;
   }
+
+  if (opts.fake_fingerprint) ctx->fingerprint = platform::fake_fingerprint_verifier(*opts.fake_fingerprint);
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
   int code = 0;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "auth/session_store.hpp"
 #include "db/connection.hpp"
 #include "ipc/events.hpp"
+#include "platform/data_folder.hpp"
+#include "platform/fingerprint.hpp"
+
 
 namespace orv::app {
 
@@ -17,6 +21,9 @@ struct AppContext {
   db::DbState db;
   auth::SessionStore sessions;
   ipc::EventHub events;
+  // Operating-system seams; tests put fakes here.
+  std::shared_ptr<platform::FingerprintVerifier> fingerprint = platform::system_fingerprint_verifier();
+  platform::EnvLookup env = platform::real_env;
 };
 
 }  // namespace orv::app

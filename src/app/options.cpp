@@ -1,5 +1,6 @@
 #include "app/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orv::app {
@@ -10,7 +11,9 @@ const char* const kUsage =
     "  --data-dir DIR    keep the database and photos in DIR\n"
     "  --port N          browser mode port (0: any free port)\n"
     "  --scanner-port N  port for the phone scanner (default 8080)\n"
-    "  --smoke-report F  (tests) check the desktop start-up, write a report to F, quit\n";
+    "  --smoke-report F  (tests) check the desktop start-up, write a report to F, quit\n"
+    "  --fake-fingerprint MODE  (tests) a pretend fingerprint reader: verify, deny, no-device, not-set-up,\n"
+    "                    disabled or unavailable\n";
 
 namespace {
 
@@ -54,6 +57,13 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
       auto v = value();
       if (!v || v->empty()) return OptionsError{"--smoke-report needs a file"};
       opts.smoke_report = *v;
+    } else if (flag == "--fake-fingerprint") {
+      auto v = value();
+      static const std::vector<std::string> kModes{"verify", "deny", "no-device", "not-set-up", "disabled", "unavailable"};
+      if (!v || std::find(kModes.begin(), kModes.end(), *v) == kModes.end()) {
+        return OptionsError{"--fake-fingerprint needs one of verify, deny, no-device, not-set-up, disabled, unavailable"};
+      }
+      opts.fake_fingerprint = *v;
     } else if (flag == "--port" || flag == "--scanner-port") {
       auto v = value();
       if (!v) return OptionsError{flag + " needs a port number"};

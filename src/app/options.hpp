@@ -15,6 +15,8 @@ struct Options {
   std::uint16_t scanner_port = 8080;
   // Tests of the desktop window: report on the start-up hand-over to this file, then quit.
   std::optional<std::string> smoke_report;
+  // Tests of fingerprint sign-in: a fake verifier ("verify", "deny", "no-device", …) instead of the system's.
+  std::optional<std::string> fake_fingerprint;
   bool help = false;
   bool version = false;
 };

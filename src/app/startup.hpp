@@ -7,7 +7,8 @@
 
 namespace orv::app {
 
-// Creates the data folder and opens the database in it. Throws std::exception with the
+// Creates the data folder, opens the database in it and brings its schema up to date.
+// Throws std::exception with the
 // reason when either fails; the caller stops start-up with "Failed to initialize database".
 std::unique_ptr<AppContext> initialize(const std::filesystem::path& data_dir);
 

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/host_commands.hpp"
+#include "auth/biometric_commands.hpp"
+#include "auth/user_commands.hpp"
 #include "audit/audit_commands.hpp"
 #include "db/db_commands.hpp"
 
@@ -35,6 +37,8 @@ CommandTable build_command_table() {
   app::register_host_commands(table);
   db::register_db_commands(table);
   audit::register_audit_commands(table);
+  auth::register_user_commands(table);
+  auth::register_biometric_commands(table);
   return table;
 }
 

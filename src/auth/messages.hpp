@@ -1,0 +1,47 @@
+#pragma once
+
+// Texts of sign-in, users, permissions and fingerprint sign-in, shown to staff unchanged.
+namespace orv::auth::msg {
+
+inline constexpr const char* kEmployeeIdRule = "User ID must be 1–32 letters, digits, - or _.";
+inline constexpr const char* kNameRule = "Enter a name (up to 60 characters).";
+inline constexpr const char* kPinRule = "PIN must be 4 to 8 digits.";
+inline constexpr const char* kSuperAdminCreated = "Super Admin created";
+inline constexpr const char* kSetupDone = "Setup has already been completed on this computer.";
+
+inline constexpr const char* kLoginOk = "Login successful";
+inline constexpr const char* kUserNotFound = "User not found";
+inline constexpr const char* kInactive = "Account is inactive";
+inline constexpr const char* kInvalidPin = "Invalid PIN";
+
+inline constexpr const char* kLogInAgain = "UNAUTHORIZED_IPC_CALL: Please log in again.";
+inline constexpr const char* kOnlySuperAdminAdds = "Only a Super Admin can add users.";
+inline constexpr const char* kPinRequired = "PIN is required for new users";
+inline constexpr const char* kLastSuperAdmin = "This is the only Super Admin. Make someone else Super Admin first.";
+inline constexpr const char* kOwnRowOnly = "You can only change your own name and PIN.";
+inline constexpr const char* kUserCreated = "User created";
+inline constexpr const char* kUserUpdated = "User updated";
+
+inline constexpr const char* kUnauthorized = "Unauthorized";
+
+// Fingerprint sign-in.
+inline constexpr const char* kNoReader = "This PC has no fingerprint reader.";
+inline constexpr const char* kNotSetUp =
+    "No fingerprint is set up for this Windows account yet (Settings → Sign-in options).";
+inline constexpr const char* kDisabledByPolicy = "Fingerprint sign-in is disabled by system policy.";
+inline constexpr const char* kReaderUnavailable = "The fingerprint reader is unavailable on this PC.";
+inline constexpr const char* kEmptyPrompt = "Internal error: empty fingerprint prompt text.";
+inline constexpr const char* kPromptNotShown = "Could not show the fingerprint prompt: ";
+inline constexpr const char* kCannotConfigure = "This computer cannot be configured for fingerprint authentication.";
+inline constexpr const char* kPromptClosed = "The fingerprint prompt closed unexpectedly.";
+inline constexpr const char* kNotVerified = "Fingerprint not recognised.";
+inline constexpr const char* kEnrollNeedsLogin = "Log in with your PIN before enrolling a fingerprint.";
+inline constexpr const char* kEnrollOwnOnly = "You can only enable fingerprint login for your own account.";
+inline constexpr const char* kNoSuchActiveUser = "No such active user";
+inline constexpr const char* kEnrolled = "Fingerprint login enabled for ";
+inline constexpr const char* kNotEnrolledHere = "No fingerprint is enrolled for this user on this computer account.";
+inline constexpr const char* kFingerprintOk = "Fingerprint verified";
+inline constexpr const char* kRemoveOwnOnly = "You can only disable fingerprint login for your own account.";
+inline constexpr const char* kRemoved = "Fingerprint login disabled";
+
+}  // namespace orv::auth::msg

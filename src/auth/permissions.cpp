@@ -1,0 +1,48 @@
+#include "auth/permissions.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "auth/identity.hpp"
+#include "core/error.hpp"
+#include "db/bind.hpp"
+
+namespace orv::auth {
+
+bool has_permission(db::Connection& conn, const std::string& user_id, const std::string& module,
+                    const std::string& action) {
+  std::optional<std::string> role;
+  {
+    auto st = db::prepare(conn, "SELECT is_super_admin, role_id FROM users WHERE id = ?", {user_id});
+    if (!st.step()) return false;
+    if (db::column_int_if(st, 0) == 1) return true;
+    role = db::column_text_if(st, 1);
+  }
+  if (!role || role->empty()) return false;
+
+  auto st = db::prepare(conn, "SELECT permissions FROM roles WHERE id = ?", {*role});
+  if (!st.step()) return false;
+  const auto text = db::column_text_if(st, 0).value_or("{}");
+  const auto map = nlohmann::json::parse(text, nullptr, false);
+  if (!map.is_object()) return false;
+  const auto m = map.find(module);
+  if (m == map.end() || !m->is_object()) return false;
+  const auto a = m->find(action);
+  return a != m->end() && a->is_boolean() && a->get<bool>();
+}
+
+void guard_user(app::AppContext& app, const std::string& user_id, const Need& need, const std::string& denial_text) {
+  const bool allowed = app.db.with([&](db::Connection& conn) {
+    if (has_permission(conn, user_id, need.module, need.action)) return true;
+    return need.alternative && has_permission(conn, user_id, need.alternative->first, need.alternative->second);
+  });
+  if (!allowed) throw CommandError(denial_text);
+}
+
+std::string guard(app::AppContext& app, const std::string& token, const Need& need, const char* unknown_token_text,
+                  const std::string& denial_text) {
+  std::string user_id = user_for_token(app.sessions, token, unknown_token_text);
+  guard_user(app, user_id, need, denial_text);
+  return user_id;
+}
+
+}  // namespace orv::auth
