@@ -8,8 +8,8 @@
 namespace orv::app {
 
 // Creates the data folder, opens the database in it and brings its schema up to date.
-// Throws std::exception with the
-// reason when either fails; the caller stops start-up with "Failed to initialize database".
+// Throws std::exception with the reason when any of that fails; the caller stops start-up
+// with "Failed to initialize database".
 std::unique_ptr<AppContext> initialize(const std::filesystem::path& data_dir);
 
 inline constexpr const char* kInitFailed = "Failed to initialize database";
