@@ -103,19 +103,14 @@ Result biometric_unlock(CommandContext& ctx, const Args& args) {
   if (availability != FingerprintAvailability::Available) return refusal(availability_reason(availability));
 
   const std::string os = account(ctx.app);
-  struct Row {
-    std::string id;
-    Json name, role_id;
-    bool super_admin, active;
-  };
-  const auto row = ctx.app.db.with([&](db::Connection& conn) -> std::optional<Row> {
+  const auto row = ctx.app.db.with([&](db::Connection& conn) -> std::optional<SignInUser> {
     auto st = db::prepare(conn,
                           "SELECT u.id, u.name, u.role_id, u.is_super_admin, u.is_active FROM biometric_enrollments b "
                           "JOIN users u ON u.id = b.user_id WHERE b.user_id = ? AND b.os_account = ?",
                           {user_id, os});
     if (!st.step()) return std::nullopt;
-    return Row{st.column_text(0), text_or_null(st, 1), text_or_null(st, 2), db::column_int_if(st, 3) == 1,
-               db::column_int_if(st, 4) == 1};
+    return SignInUser{st.column_text(0), text_or_null(st, 1), text_or_null(st, 2), db::column_int_if(st, 3) == 1,
+                      db::column_int_if(st, 4) == 1};
   });
   if (!row) return refusal(msg::kNotEnrolledHere);
   if (!row->active) return refusal(msg::kInactive);
@@ -127,16 +122,10 @@ Result biometric_unlock(CommandContext& ctx, const Args& args) {
       db::execute(conn, "UPDATE biometric_enrollments SET last_used_at = ? WHERE user_id = ? AND os_account = ?",
                   {local_timestamp(), row->id, os});
     } catch (const db::DbError&) {
-    }
-    try {
-      db::execute(conn,
-                  "UPDATE users SET last_login = strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime') WHERE id = ?",
-                  {row->id});
-    } catch (const db::DbError&) {
+      // Like last_login: a missed stamp does not stop the sign-in.
     }
   });
-  const std::string token = open_session(ctx.app.sessions, row->id);
-  return signed_in(row->id, row->name, row->role_id, row->super_admin, token, msg::kFingerprintOk);
+  return finish_sign_in(ctx.app, *row, msg::kFingerprintOk);
 }
 
 Result biometric_remove(CommandContext& ctx, const Args& args) {

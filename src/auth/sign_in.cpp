@@ -1,13 +1,23 @@
 #include "auth/sign_in.hpp"
 
+#include "auth/identity.hpp"
 #include "db/bind.hpp"
 
 namespace orv::auth {
 
-nlohmann::json signed_in(const std::string& user_id, const nlohmann::json& name, const nlohmann::json& role_id,
-                         bool super_admin, const std::string& token, const std::string& message) {
-  return {{"success", true},          {"user_id", user_id}, {"name", name},      {"role_id", role_id},
-          {"is_super_admin", super_admin}, {"token", token},     {"message", message}};
+nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, const std::string& message) {
+  app.db.with([&](db::Connection& conn) {
+    try {
+      db::execute(conn,
+                  "UPDATE users SET last_login = strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime') WHERE id = ?",
+                  {user.id});
+    } catch (const db::DbError&) {
+      // A missed last-login time does not stop the sign-in.
+    }
+  });
+  const std::string token = open_session(app.sessions, user.id);
+  return {{"success", true},           {"user_id", user.id}, {"name", user.name},     {"role_id", user.role_id},
+          {"is_super_admin", user.super_admin}, {"token", token},      {"message", message}};
 }
 
 nlohmann::json refusal(const std::string& message) {

@@ -4,13 +4,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_context.hpp"
 #include "db/statement.hpp"
 
 namespace orv::auth {
 
-// The sign-in answer of login and fingerprint sign-in.
-nlohmann::json signed_in(const std::string& user_id, const nlohmann::json& name, const nlohmann::json& role_id,
-                         bool super_admin, const std::string& token, const std::string& message);
+// Who is signing in, as read from their users row.
+struct SignInUser {
+  std::string id;
+  nlohmann::json name;     // text or null
+  nlohmann::json role_id;  // text or null
+  bool super_admin = false;
+  bool active = false;
+};
+
+// The end of every sign-in that passed its checks: stamps last_login (a failure there does not
+// stop the sign-in), opens a session and answers success with `message`.
+nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, const std::string& message);
+
+// The answer of a sign-in that was refused.
 nlohmann::json refusal(const std::string& message);
 
 // A column as a JSON string, or null when it is not TEXT.

@@ -74,9 +74,7 @@ Result login(CommandContext& ctx, const Args& args) {
   const std::string employee_id = args.str("employeeId");
   const std::string pin = args.str("pin");
   struct Row {
-    std::string id;
-    Json name, role_id;
-    bool super_admin = false, active = false;
+    SignInUser user;
     std::optional<std::string> hash;
   };
   const auto row = ctx.app.db.with([&](db::Connection& conn) -> std::optional<Row> {
@@ -84,24 +82,14 @@ Result login(CommandContext& ctx, const Args& args) {
         conn, "SELECT id, name, pin_hash, role_id, is_super_admin, is_active FROM users WHERE employee_id = ?",
         {employee_id});
     if (!st.step()) return std::nullopt;
-    return Row{st.column_text(0),          text_or_null(st, 1), text_or_null(st, 3),
-               db::column_int_if(st, 4) == 1, db::column_int_if(st, 5) == 1, db::column_text_if(st, 2)};
+    return Row{{st.column_text(0), text_or_null(st, 1), text_or_null(st, 3), db::column_int_if(st, 4) == 1,
+                db::column_int_if(st, 5) == 1},
+               db::column_text_if(st, 2)};
   });
   if (!row) return refusal(msg::kUserNotFound);
-  if (!row->active) return refusal(msg::kInactive);
+  if (!row->user.active) return refusal(msg::kInactive);
   if (!row->hash || !verify_pin(pin, *row->hash)) return refusal(msg::kInvalidPin);
-
-  ctx.app.db.with([&](db::Connection& conn) {
-    try {
-      db::execute(conn,
-                  "UPDATE users SET last_login = strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime') WHERE id = ?",
-                  {row->id});
-    } catch (const db::DbError&) {
-      // A missed last-login time does not stop the sign-in.
-    }
-  });
-  const std::string token = open_session(ctx.app.sessions, row->id);
-  return signed_in(row->id, row->name, row->role_id, row->super_admin, token, msg::kLoginOk);
+  return finish_sign_in(ctx.app, row->user, msg::kLoginOk);
 }
 
 Result session_check(CommandContext& ctx, const Args& args) {
