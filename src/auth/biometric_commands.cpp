@@ -37,12 +37,12 @@ Json enrollments(CommandContext& ctx, bool here_only) {
     Json list = Json::array();
     while (st.step()) {
       const auto os = db::column_text_if(st, 1);
-      list.push_back({{"user_id", text_or_null(st, 0)},
-                      {"user_name", text_or_null(st, 4)},
-                      {"employee_id", text_or_null(st, 5)},
-                      {"os_account", text_or_null(st, 1)},
-                      {"platform", text_or_null(st, 2)},
-                      {"created_at", text_or_null(st, 3)},
+      list.push_back({{"user_id", db::column_text_json(st, 0)},
+                      {"user_name", db::column_text_json(st, 4)},
+                      {"employee_id", db::column_text_json(st, 5)},
+                      {"os_account", db::column_text_json(st, 1)},
+                      {"platform", db::column_text_json(st, 2)},
+                      {"created_at", db::column_text_json(st, 3)},
                       {"usable_here", os == current}});
     }
     return list;
@@ -109,7 +109,7 @@ Result biometric_unlock(CommandContext& ctx, const Args& args) {
                           "JOIN users u ON u.id = b.user_id WHERE b.user_id = ? AND b.os_account = ?",
                           {user_id, os});
     if (!st.step()) return std::nullopt;
-    return SignInUser{st.column_text(0), text_or_null(st, 1), text_or_null(st, 2), db::column_int_if(st, 3) == 1,
+    return SignInUser{st.column_text(0), db::column_text_json(st, 1), db::column_text_json(st, 2), db::column_int_if(st, 3) == 1,
                       db::column_int_if(st, 4) == 1};
   });
   if (!row) return refusal(msg::kNotEnrolledHere);

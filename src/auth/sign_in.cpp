@@ -25,9 +25,5 @@ nlohmann::json refusal(const std::string& message) {
           {"is_super_admin", false}, {"token", nullptr},   {"message", message}};
 }
 
-nlohmann::json text_or_null(const db::Statement& st, int column) {
-  auto text = db::column_text_if(st, column);
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
 
 }  // namespace orv::auth

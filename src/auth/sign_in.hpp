@@ -25,7 +25,4 @@ nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, cons
 // The answer of a sign-in that was refused.
 nlohmann::json refusal(const std::string& message);
 
-// A column as a JSON string, or null when it is not TEXT.
-nlohmann::json text_or_null(const db::Statement& st, int column);
-
 }  // namespace orv::auth

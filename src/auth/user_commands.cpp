@@ -82,7 +82,7 @@ Result login(CommandContext& ctx, const Args& args) {
         conn, "SELECT id, name, pin_hash, role_id, is_super_admin, is_active FROM users WHERE employee_id = ?",
         {employee_id});
     if (!st.step()) return std::nullopt;
-    return Row{{st.column_text(0), text_or_null(st, 1), text_or_null(st, 3), db::column_int_if(st, 4) == 1,
+    return Row{{st.column_text(0), db::column_text_json(st, 1), db::column_text_json(st, 3), db::column_int_if(st, 4) == 1,
                 db::column_int_if(st, 5) == 1},
                db::column_text_if(st, 2)};
   });
@@ -102,8 +102,8 @@ Result session_check(CommandContext& ctx, const Args& args) {
     if (!st.step()) return std::nullopt;
     return Json{{"valid", true},
                 {"user_id", st.column_text(0)},
-                {"name", text_or_null(st, 1)},
-                {"role_id", text_or_null(st, 2)},
+                {"name", db::column_text_json(st, 1)},
+                {"role_id", db::column_text_json(st, 2)},
                 {"is_super_admin", db::column_int_if(st, 3) == 1}};
   });
   if (!session) {

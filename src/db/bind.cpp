@@ -15,6 +15,11 @@ std::optional<std::string> column_text_if(const Statement& st, int column) {
   return st.column_text(column);
 }
 
+nlohmann::json column_text_json(const Statement& st, int column) {
+  auto text = column_text_if(st, column);
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
 std::optional<std::int64_t> column_int_if(const Statement& st, int column) {
   if (st.column_type(column) != SQLITE_INTEGER) return std::nullopt;
   return st.column_int(column);

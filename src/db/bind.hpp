@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "db/statement.hpp"
 
 namespace orv::db {
@@ -41,6 +43,9 @@ std::int64_t execute(Connection& conn, std::string_view sql, std::initializer_li
 
 // A column as text, or nothing when it is NULL or not TEXT.
 std::optional<std::string> column_text_if(const Statement& st, int column);
+
+// A column as a JSON string, or null when it is not TEXT.
+nlohmann::json column_text_json(const Statement& st, int column);
 
 // A column as an integer, or nothing when it is not an INTEGER.
 std::optional<std::int64_t> column_int_if(const Statement& st, int column);
