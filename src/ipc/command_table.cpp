@@ -7,6 +7,8 @@
 #include "app/host_commands.hpp"
 #include "auth/biometric_commands.hpp"
 #include "auth/user_commands.hpp"
+#include "customers/birthday_commands.hpp"
+#include "devices/bullion/bullion_commands.hpp"
 #include "audit/audit_commands.hpp"
 #include "db/db_commands.hpp"
 
@@ -39,6 +41,8 @@ CommandTable build_command_table() {
   audit::register_audit_commands(table);
   auth::register_user_commands(table);
   auth::register_biometric_commands(table);
+  devices::bullion::register_bullion_commands(table);
+  customers::register_birthday_commands(table);
   return table;
 }
 
