@@ -9,6 +9,7 @@
 #include "auth/user_commands.hpp"
 #include "customers/birthday_commands.hpp"
 #include "devices/bullion/bullion_commands.hpp"
+#include "bills/bill_commands.hpp"
 #include "audit/audit_commands.hpp"
 #include "db/db_commands.hpp"
 
@@ -43,6 +44,7 @@ CommandTable build_command_table() {
   auth::register_biometric_commands(table);
   devices::bullion::register_bullion_commands(table);
   customers::register_birthday_commands(table);
+  bills::register_bill_commands(table);
   return table;
 }
 

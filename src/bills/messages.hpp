@@ -1,0 +1,89 @@
+#pragma once
+
+// Texts of the bill, old-metal, stock and challan commands, shown to staff unchanged.
+// Texts with {} are fmt templates.
+namespace orv::bills::msg {
+
+// Sessions and permissions.
+inline constexpr const char* kUnauthorized = "Unauthorized";
+inline constexpr const char* kInvalidSession = "UNAUTHORIZED_IPC_CALL: Invalid or expired session token.";
+inline constexpr const char* kInvalidItemSession = "Unauthorized: Invalid session token";
+inline constexpr const char* kLogInAgain = "Please log in again.";
+inline constexpr const char* kDenyBills = "UNAUTHORIZED_IPC_CALL: You do not have permission to {} bills.";
+inline constexpr const char* kDenyDeleteOrCancel =
+    "UNAUTHORIZED_IPC_CALL: You do not have permission to delete or cancel bills.";
+inline constexpr const char* kDenyReturns = "UNAUTHORIZED_IPC_CALL: You do not have permission to process returns.";
+inline constexpr const char* kDenyDuplicate = "UNAUTHORIZED_IPC_CALL: You do not have permission to duplicate bills.";
+inline constexpr const char* kDenyUrdPurchase =
+    "UNAUTHORIZED_IPC_CALL: You do not have permission to record URD purchases.";
+inline constexpr const char* kDenyUrdStatus = "UNAUTHORIZED_IPC_CALL: You do not have permission to update URD stock.";
+inline constexpr const char* kDenyMoveStock = "UNAUTHORIZED_IPC_CALL: You do not have permission to move stock.";
+inline constexpr const char* kDenyChallan =
+    "UNAUTHORIZED_IPC_CALL: You do not have permission to generate Delivery Challans.";
+inline constexpr const char* kDenyDeleteItem =
+    "UNAUTHORIZED_IPC_CALL: You do not have permission to delete inventory items.";
+
+// What the engine's "no row" reads as when a command expected one.
+inline constexpr const char* kNoRows = "Query returned no rows";
+
+// Saving a bill.
+inline constexpr const char* kBillSaved = "Bill securely saved";
+inline constexpr const char* kBillInsertError = "Bill Insert Error: ";
+inline constexpr const char* kBillNotFoundPrefix = "Bill not found: ";
+inline constexpr const char* kBillUpdateError = "Bill Update Error: ";
+inline constexpr const char* kBillEditLogError = "Bill Edit Log Error: ";
+inline constexpr const char* kDefaultEditReason = "Edited via billing screen";
+inline constexpr const char* kUrdLocked =
+    "URD_LOCKED: old-metal articles of this bill were already moved to stock or melted. Adjust them in the URD "
+    "Register first.";
+inline constexpr const char* kUrdUpdateError = "URD update error: ";
+inline constexpr const char* kUrdInsertError = "URD insert error: ";
+inline constexpr const char* kNoLongerInStock =
+    "CONCURRENCY_ERROR: Item {} is no longer in stock (current status: {}).";
+
+// Returning, cancelling, deleting and duplicating a bill.
+inline constexpr const char* kBillNotFound = "Bill not found";
+inline constexpr const char* kAlreadyCancelledReturn = "Bill {} was already cancelled.";
+inline constexpr const char* kAlreadyReturned = "Bill {} was already returned.";
+inline constexpr const char* kReturnProcessed = "Return processed and loyalty points reversed securely";
+inline constexpr const char* kReturnedNote = "Returned";
+inline constexpr const char* kDraftNotCancellable = "A draft is not a real bill — delete it instead.";
+inline constexpr const char* kAlreadyCancelled = "Bill {} is already cancelled.";
+inline constexpr const char* kDefaultCancelReason = "Bill cancelled";
+inline constexpr const char* kBillCancelled = "Bill {} cancelled.";
+inline constexpr const char* kDefaultDeleteReason = "Bill deleted";
+inline constexpr const char* kBillDeleted = "Bill {} deleted. Its number is free for the next bill.";
+inline constexpr const char* kOriginalNotFound = "Original bill not found";
+inline constexpr const char* kSkuAlreadySold =
+    "VALIDATION_ERROR: Item SKU {} is already marked as 'sold'. Cannot duplicate this bill directly.";
+inline constexpr const char* kDuplicateInitiated = "Duplicate action initiated";
+inline constexpr const char* kReadyToDuplicate = "Validation passed. Ready to duplicate.";
+
+// Old-metal purchases.
+inline constexpr const char* kDateRequired = "VALIDATION_ERROR: purchase date is required.";
+inline constexpr const char* kSellerRequired =
+    "VALIDATION_ERROR: the seller must be a saved customer (identity trail).";
+inline constexpr const char* kPaymentMode = "VALIDATION_ERROR: payment mode must be cash or bank.";
+inline constexpr const char* kWeightAndRate = "VALIDATION_ERROR: weight and rate must be positive.";
+inline constexpr const char* kCashBlock =
+    "COMPLIANCE_BLOCK: cash payout of ₹2,00,000 or more is barred by Income-tax §269ST. Use bank transfer.";
+inline constexpr const char* kUrdNotFound = "URD record not found";
+inline constexpr const char* kInvalidTransition = "INVALID_TRANSITION: cannot move URD record from '{}' to '{}'.";
+inline constexpr const char* kUrdStatusUpdated = "URD status updated";
+
+// Stock, SKUs and photos.
+inline constexpr const char* kStockMoved = "Stock moved successfully";
+inline constexpr const char* kAlreadyInTarget = "Item is already in target status";
+inline constexpr const char* kItemDeleted = "Item securely deleted";
+inline constexpr const char* kInvalidItemId = "Invalid item id";
+inline constexpr const char* kPhotoFolderFailed = "Failed to create photos directory: ";
+inline constexpr const char* kInvalidFileData = "Invalid file data: ";
+inline constexpr const char* kWriteFailed = "Failed to write file: ";
+
+// Delivery challans.
+inline constexpr const char* kChallanNeedsItems = "VALIDATION_ERROR: the challan needs a list of items.";
+inline constexpr const char* kChallanInsertError = "DC Insert Error: ";
+inline constexpr const char* kChallanSaved = "Delivery Challan securely saved and stock updated";
+inline constexpr const char* kChallanIssued = "Delivery Challan Issued";
+
+}  // namespace orv::bills::msg
