@@ -8,6 +8,9 @@
 #include "app/options.hpp"
 #include "app/startup.hpp"
 #include "core/random.hpp"
+#include "devices/scanner/pairing_code.hpp"
+#include "devices/scanner/server.hpp"
+#include "devices/scanner/system_hub.hpp"
 #include "ipc/dispatcher.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/fingerprint.hpp"
@@ -31,6 +34,19 @@ int serve_in_browser(ipc::Dispatcher& dispatcher, app::AppContext& ctx, const ap
   std::cout << "Orvenil ready: http://127.0.0.1:" << port << "/?key=" << secret << std::endl;
   bridge.run();
   return 0;
+}
+
+// The pairing code, then the phone scanner's server on a thread of its own. A server that
+// cannot listen says so and stays down; the program goes on without it.
+std::unique_ptr<devices::scanner::ScannerServer> start_phone_scanner(app::AppContext& ctx, std::uint16_t port) {
+  auto loaded = devices::scanner::load_or_create_pairing_code(ctx.data_dir);
+  if (loaded.warning) std::cerr << *loaded.warning << std::endl;
+  ctx.scanner = devices::scanner::make_system_hub(std::move(loaded.code), port);
+  devices::scanner::ServerConfig config;
+  config.port = port;
+  auto server = std::make_unique<devices::scanner::ScannerServer>(ctx, std::move(config));
+  server->start();
+  return server;
 }
 
 bool has_display() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -72,6 +88,7 @@ int main(int argc, char** argv) {
   if (opts.fake_fingerprint) ctx->fingerprint = platform::fake_fingerprint_verifier(*opts.fake_fingerprint);
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
+  const auto scanner = start_phone_scanner(*ctx, opts.scanner_port);
   int code = 0;
   if (desktop) {
     if (opts.smoke_report) desktop->enable_smoke_report(*opts.smoke_report);

@@ -9,6 +9,9 @@
 #include "platform/data_folder.hpp"
 #include "platform/fingerprint.hpp"
 
+namespace orv::devices::scanner {
+class ScannerHub;
+}
 
 namespace orv::app {
 
@@ -21,6 +24,8 @@ struct AppContext {
   db::DbState db;
   auth::SessionStore sessions;
   ipc::EventHub events;
+  // The phone scanner's shared state; start-up sets it before the first command is answered.
+  std::shared_ptr<devices::scanner::ScannerHub> scanner;
   // Operating-system seams; tests put fakes here.
   std::shared_ptr<platform::FingerprintVerifier> fingerprint = platform::system_fingerprint_verifier();
   platform::EnvLookup env = platform::real_env;

@@ -12,6 +12,7 @@
 #include "bills/bill_commands.hpp"
 #include "audit/audit_commands.hpp"
 #include "db/db_commands.hpp"
+#include "devices/scanner/scanner_commands.hpp"
 
 namespace orv::ipc {
 
@@ -40,6 +41,7 @@ CommandTable build_command_table() {
   app::register_host_commands(table);
   db::register_db_commands(table);
   audit::register_audit_commands(table);
+  devices::scanner::register_scanner_commands(table);
   auth::register_user_commands(table);
   auth::register_biometric_commands(table);
   devices::bullion::register_bullion_commands(table);

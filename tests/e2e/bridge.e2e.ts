@@ -121,7 +121,7 @@ describe('start-up', () => {
     const dir = tempDir();
     const notAFolder = join(dir, 'plain-file');
     writeFileSync(notAFolder, 'x');
-    const run = spawnSync(binary, ['--serve', '--data-dir', notAFolder, '--port', '0'], { encoding: 'utf8', timeout: 15_000 });
+    const run = spawnSync(binary, ['--serve', '--data-dir', notAFolder, '--port', '0', '--scanner-port', '0'], { encoding: 'utf8', timeout: 15_000 });
     expect(run.status).toBe(1);
     expect(run.stderr).toMatch(/^Failed to initialize database: /);
     expect(run.stdout).not.toContain('Orvenil ready');

@@ -16,7 +16,7 @@ it('opens the desktop, hands over from the splash and answers the page', () => {
 
   const run = spawnSync(
     'xvfb-run',
-    ['-a', '-s', '-screen 0 1280x800x24', binary, '--data-dir', dataDir, '--smoke-report', report],
+    ['-a', '-s', '-screen 0 1280x800x24', binary, '--data-dir', dataDir, '--scanner-port', '0', '--smoke-report', report],
     { encoding: 'utf8', timeout: 50_000 },
   );
   expect(existsSync(report), `no report; stderr: ${run.stderr}`).toBe(true);

@@ -26,7 +26,7 @@ export interface Server {
 /** Starts `orvenil --serve` on a fresh data folder and waits for its ready line. */
 export async function startServer(extraArgs: string[] = []): Promise<Server> {
   const dataDir = tempDir();
-  const child = spawn(binary, ['--serve', '--data-dir', dataDir, '--port', '0', ...extraArgs], {
+  const child = spawn(binary, ['--serve', '--data-dir', dataDir, '--port', '0', '--scanner-port', '0', ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let err = '';
@@ -146,4 +146,22 @@ export function upgradeStatus(port: number, path: string, headers: Record<string
     req.on('error', reject);
     req.end();
   });
+}
+
+export interface IpcAnswer {
+  ok: boolean;
+  value?: any;
+  error?: string;
+}
+
+/** Calls a command over the bridge with the server's key, as the page would. */
+export async function ipcCall(server: Server, name: string, args: Record<string, unknown>): Promise<IpcAnswer> {
+  const res = await rawRequest(server.port, {
+    method: 'POST',
+    path: `/ipc/${name}`,
+    headers: { Host: `127.0.0.1:${server.port}`, 'X-Orvenil-Key': server.key },
+    body: JSON.stringify(args),
+  });
+  if (res.status !== 200) throw new Error(`/ipc/${name} answered HTTP ${res.status}: ${res.body}`);
+  return JSON.parse(res.body) as IpcAnswer;
 }

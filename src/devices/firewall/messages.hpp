@@ -1,0 +1,10 @@
+#pragma once
+
+// Answers of the firewall commands.
+namespace orv::devices::firewall::msg {
+
+inline constexpr const char* kFixed = "Phones can now connect to this computer.";
+inline constexpr const char* kNotGranted = "Windows did not grant administrator permission.";
+inline constexpr const char* kNotAdded = "The firewall rule could not be added.";
+
+}  // namespace orv::devices::firewall::msg

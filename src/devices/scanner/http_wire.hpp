@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orv::devices::scanner {
+
+inline constexpr std::size_t kMaxRequestBytes = 65536;
+
+// Collects one request from the bytes a phone sends, chunk by chunk, and says when it is
+// complete: the head (up to the first empty line) plus as many body bytes as Content-Length
+// announces. A WebSocket upgrade is complete with its head.
+class RequestAssembler {
+ public:
+  enum class State { NeedMore, Complete, TooLong };
+
+  explicit RequestAssembler(std::size_t max_bytes = kMaxRequestBytes) : max_(max_bytes) {}
+
+  State feed(std::string_view chunk);
+
+  const std::string& bytes() const { return bytes_; }
+  // Offset of the CR LF CR LF that ends the head, once seen.
+  std::optional<std::size_t> head_end() const { return head_end_; }
+  bool websocket() const { return websocket_; }
+
+ private:
+  std::size_t max_;
+  std::string bytes_;
+  std::optional<std::size_t> head_end_;
+  std::size_t needed_ = 0;
+  bool websocket_ = false;
+};
+
+// The head asks for a WebSocket: it holds "upgrade: websocket" in any letter case.
+bool asks_for_websocket(std::string_view head);
+
+// The Content-Length of a head: a decimal number with an optional "+", blanks around it
+// allowed; 0 when absent or unreadable.
+std::size_t content_length(std::string_view head);
+
+struct HttpRequest {
+  std::string method;
+  std::string target;
+  std::vector<std::pair<std::string, std::string>> headers;  // names as sent, values trimmed
+  std::string body;                                          // everything after the head
+
+  // The first header of that name, compared without regard to case.
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+// Reads a complete request (see RequestAssembler) as UTF-8, malformed bytes replaced.
+HttpRequest parse_request(std::string_view bytes, std::size_t head_end);
+
+// The pairing code a caller presents: the first query parameter beginning "token=", taken as
+// written, else the trimmed x-orvenil-token header; empty when neither is there.
+std::string presented_code(const HttpRequest& request);
+
+enum class Route { Status, Pair, Scan, Preflight, NotFound };
+
+Route route_of(std::string_view method, std::string_view target);
+
+// One complete HTTP answer: status line, the fixed headers, the body; the connection closes.
+std::string http_answer(std::string_view status, std::string_view body);
+
+}  // namespace orv::devices::scanner

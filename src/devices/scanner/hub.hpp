@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/guarded.hpp"
+#include "devices/scanner/handoff.hpp"
+#include "platform/network_interfaces.hpp"
+
+namespace orv::platform {
+class FirewallRule;
+}
+
+namespace orv::devices::scanner {
+
+using Json = nlohmann::json;
+
+struct ServerStatus {
+  enum class State { Starting, Listening, Error };
+  State state = State::Starting;
+  std::string message;  // with Error only
+
+  Json to_json() const;
+};
+
+using ScanHandoff = Handoff<Json>;  // the front end's answer to one request
+using PairHandoff = Handoff<bool>;  // allow or deny
+
+// What the scanner server and the commands share: the pairing code, the published context,
+// the requests waiting for the desktop, the server's status. Each table has its own lock,
+// held only to read, put or take one entry. Free of any network library.
+class ScannerHub {
+ public:
+  static constexpr std::size_t kMaxPendingPairings = 3;
+
+  using InterfaceLister = std::function<std::vector<platform::InterfaceAddress>()>;
+  // Sends one text message to every connected phone; installed by the running server.
+  using PhoneSink = std::function<void(std::string text)>;
+
+  struct Setup {
+    std::string pairing_code;
+    std::uint16_t port = 8080;
+    std::string desktop_name;
+    InterfaceLister interfaces;
+    std::shared_ptr<platform::FirewallRule> firewall;
+  };
+
+  explicit ScannerHub(Setup setup);
+
+  const std::string& pairing_code() const { return code_; }
+  // Compares in constant time.
+  bool code_matches(std::string_view presented) const;
+  const std::string& desktop_name() const { return name_; }
+  std::vector<std::string> pairing_hosts() const;
+  const std::shared_ptr<platform::FirewallRule>& firewall() const { return firewall_; }
+
+  std::uint16_t port() const { return port_.load(); }
+  void set_port(std::uint16_t port) { port_.store(port); }
+  ServerStatus status();
+  void set_status(ServerStatus status);
+
+  // The scanner context and what goes out to connected phones.
+  Json context();
+  void publish_context(Json context);
+  void broadcast(const Json& message);
+  void attach_phones(PhoneSink sink);
+  void detach_phones();
+
+  // Requests waiting for the front end's answer. A second request under an id that is still
+  // waiting takes the id over; the first then runs into its time-out.
+  void add_scan(const std::string& id, std::shared_ptr<ScanHandoff> handoff);
+  // Removes the entry only while it is still `handoff`'s.
+  void remove_scan(const std::string& id, const std::shared_ptr<ScanHandoff>& handoff);
+  bool respond(const std::string& id, Json result);
+
+  // False, adding nothing, when kMaxPendingPairings are already waiting.
+  bool add_pairing(const std::string& id, std::shared_ptr<PairHandoff> handoff);
+  void remove_pairing(const std::string& id, const std::shared_ptr<PairHandoff>& handoff);
+  bool approve(const std::string& id, bool allow);
+
+ private:
+  void send_to_phones(std::string text);
+
+  const std::string code_;
+  const std::string name_;
+  const InterfaceLister interfaces_;
+  const std::shared_ptr<platform::FirewallRule> firewall_;
+  std::atomic<std::uint16_t> port_;
+  Guarded<ServerStatus> status_;
+  Guarded<Json> context_;
+  Guarded<std::map<std::string, std::shared_ptr<ScanHandoff>>> scans_;
+  Guarded<std::map<std::string, std::shared_ptr<PairHandoff>>> pairings_;
+  std::mutex sink_mutex_;
+  PhoneSink sink_;
+};
+
+}  // namespace orv::devices::scanner

@@ -1,0 +1,35 @@
+#pragma once
+
+// The phone scanner's own texts: console lines, answers to phones, command errors.
+namespace orv::devices::scanner::msg {
+
+// Console. Placeholders as named.
+inline constexpr const char* kCodeNotPersisted = "⚠️ Could not persist mobile pairing code: {}";  // error
+inline constexpr const char* kListening = "📱 Mobile Scanner Bridge Server listening on http://{}";  // address:port
+inline constexpr const char* kPairingHosts = "📱 Pairing hosts (best first): ";
+inline constexpr const char* kNoLanAddress =
+    "⚠️ No LAN IPv4 address found — phone pairing will not work until this machine joins a Wi-Fi network or a "
+    "hotspot.";
+inline constexpr const char* kPortInUse = "Port {} is already in use by another program or a second copy of Orvenil.";
+inline constexpr const char* kBindFailed = "⚠️ Failed to bind Mobile Bridge Server on port {}: {}";  // port, message
+inline constexpr const char* kPhoneConnected = "📱 Mobile scanner connected from ";
+inline constexpr const char* kPhoneDisconnected = "📱 Mobile scanner disconnected from ";
+
+// Answers to phones.
+inline constexpr const char* kCodeMismatch = "Pairing code does not match. Scan the QR on the desktop again.";
+inline constexpr const char* kScanNotDelivered = "The desktop could not receive the scan.";
+inline constexpr const char* kScanTimeout = "The desktop did not answer. Make sure Orvenil is open and logged in.";
+inline constexpr const char* kPairBusy =
+    "The desktop already has requests waiting. Answer them on the desktop, then try again.";
+inline constexpr const char* kPairNotDelivered = "The desktop could not show the request.";
+inline constexpr const char* kPairDenied = "The desktop declined this phone.";
+inline constexpr const char* kPairTimeout = "Nobody answered on the desktop. Click Allow on the desktop when asked.";
+
+// Names used when nothing better is known.
+inline constexpr const char* kDefaultDesktopName = "Orvenil Desktop";
+inline constexpr const char* kDefaultPhoneName = "Phone";
+
+// Commands called before start-up has set the scanner up (only tools and tests can do that).
+inline constexpr const char* kNotStarted = "The phone scanner has not been started.";
+
+}  // namespace orv::devices::scanner::msg

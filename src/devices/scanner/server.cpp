@@ -1,0 +1,453 @@
+// Boost 1.74 coroutines with GCC 12 need <utility> ahead of Asio.
+#include <utility>
+
+#include "devices/scanner/server.hpp"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <array>
+#include <deque>
+#include <future>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/app_context.hpp"
+#include "core/uuid.hpp"
+#include "devices/scanner/answers.hpp"
+#include "devices/scanner/hub.hpp"
+#include "devices/scanner/messages.hpp"
+#include "devices/scanner/phone_request.hpp"
+
+namespace orv::devices::scanner {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using asio::awaitable;
+using asio::use_awaitable;
+
+constexpr int kBacklog = 128;
+constexpr std::size_t kReadChunk = 4096;
+// A phone that stops reading is let go rather than queued for without end.
+constexpr std::size_t kMaxQueuedForPhone = 256;
+constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
+// Phones answer the WebSocket pings sent halfway through; one gone silent this long is dropped.
+constexpr auto kPhoneIdleTimeout = std::chrono::seconds(60);
+constexpr auto kLingerAfterAnswer = std::chrono::seconds(1);
+constexpr auto kPauseAfterAcceptError = std::chrono::milliseconds(100);
+
+// Open while the server runs. Wakes from command threads reach its io_context only through
+// it, so none arrives once the server is going away.
+struct Gate {
+  std::mutex mutex;
+  bool open = true;
+};
+
+struct Answer {
+  const char* status;
+  Json body;
+};
+
+std::string peer_of(const tcp::socket& socket) {
+  beast::error_code ec;
+  const auto ep = socket.remote_endpoint(ec);
+  if (ec) return "unknown";
+  return ep.address().to_string() + ":" + std::to_string(ep.port());
+}
+
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+  std::string out;
+  for (const auto& item : items) out += (out.empty() ? "" : separator) + item;
+  return out;
+}
+
+}  // namespace
+
+struct ScannerServer::Impl {
+  struct Phone {
+    Phone(beast::tcp_stream stream, std::string p) : ws(std::move(stream)), peer(std::move(p)) {}
+    websocket::stream<beast::tcp_stream> ws;
+    const std::string peer;
+    std::deque<std::string> outbox;
+    bool writing = false;
+    bool gone = false;
+  };
+
+  Impl(app::AppContext& a, ServerConfig c) : app(a), hub(a.scanner), config(std::move(c)) {
+    if (!hub) throw std::logic_error("the scanner server needs the scanner hub");
+    if (!config.out) config.out = [](const std::string& line) { std::cout << line << std::endl; };
+    if (!config.err) config.err = [](const std::string& line) { std::cerr << line << std::endl; };
+  }
+
+  // Declared first, destroyed last: coroutines still suspended are destroyed with it and may
+  // hold sockets and timers that need it.
+  asio::io_context ioc{1};
+  app::AppContext& app;
+  std::shared_ptr<ScannerHub> hub;
+  ServerConfig config;
+  tcp::acceptor acceptor{ioc};
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  std::set<std::shared_ptr<Phone>> phones;  // touched only on the server's thread
+  std::promise<void> bound;
+  std::shared_future<void> bound_future = bound.get_future().share();
+  std::thread thread;
+
+  ~Impl() {
+    {
+      std::lock_guard lock(gate->mutex);
+      gate->open = false;
+    }
+    ioc.stop();
+    if (thread.joinable()) thread.join();
+    hub->detach_phones();
+    phones.clear();
+  }
+
+  // ---------------------------------------------------------------- start-up
+
+  void bind_and_serve() {
+    const bool listening = bind();
+    if (listening) {
+      hub->attach_phones([this](std::string text) {
+        asio::post(ioc, [this, text = std::move(text)] {
+          for (const auto& phone : phones) send(phone, text);
+        });
+      });
+    }
+    bound.set_value();
+    if (!listening) return;
+    asio::co_spawn(ioc, accept_loop(), [](std::exception_ptr) {});
+    for (;;) {
+      try {
+        ioc.run();
+        return;
+      } catch (...) {
+        // Whatever one connection did, the others are still served.
+      }
+    }
+  }
+
+  bool bind() {
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(config.address, ec);
+    if (!ec) {
+      const tcp::endpoint endpoint(address, config.port);
+      acceptor.open(endpoint.protocol(), ec);
+      if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+      if (!ec) acceptor.bind(endpoint, ec);
+      if (!ec) acceptor.listen(kBacklog, ec);
+    }
+    if (ec) {
+      const std::string message = ec == asio::error::address_in_use
+                                      ? fmt::format(fmt::runtime(msg::kPortInUse), config.port)
+                                      : ec.message();
+      hub->set_status({ServerStatus::State::Error, message});
+      config.err(fmt::format(fmt::runtime(msg::kBindFailed), config.port, message));
+      beast::error_code ignored;
+      acceptor.close(ignored);
+      return false;
+    }
+    const std::uint16_t port = acceptor.local_endpoint(ec).port();
+    hub->set_port(port);
+    hub->set_status({ServerStatus::State::Listening, {}});
+    config.out(fmt::format(fmt::runtime(msg::kListening), config.address + ":" + std::to_string(port)));
+    const auto hosts = hub->pairing_hosts();
+    if (hosts.empty()) {
+      config.err(msg::kNoLanAddress);
+    } else {
+      config.out(msg::kPairingHosts + joined(hosts, ", "));
+    }
+    return true;
+  }
+
+  awaitable<void> accept_loop() {
+    for (;;) {
+      beast::error_code ec;
+      tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
+      if (ec == asio::error::operation_aborted) co_return;
+      if (ec) {  // out of descriptors or the like: breathe, then go on
+        asio::steady_timer pause(ioc, kPauseAfterAcceptError);
+        co_await pause.async_wait(asio::redirect_error(use_awaitable, ec));
+        continue;
+      }
+      asio::co_spawn(ioc, connection(std::move(socket)), [](std::exception_ptr) {});
+    }
+  }
+
+  // ---------------------------------------------------------------- waiting for the desktop
+
+  bool emit(const char* event, const Json& payload) {
+    try {
+      app.events.emit(event, payload);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  // A handoff and the timer that bounds the wait for it; delivering cuts the wait short.
+  template <class T>
+  std::pair<std::shared_ptr<Handoff<T>>, std::shared_ptr<asio::steady_timer>> armed_wait(
+      std::chrono::milliseconds limit) {
+    auto timer = std::make_shared<asio::steady_timer>(ioc);
+    timer->expires_after(limit);
+    std::weak_ptr<asio::steady_timer> weak = timer;
+    auto wake = [gate = gate, weak, ex = ioc.get_executor()] {
+      std::lock_guard lock(gate->mutex);
+      if (!gate->open) return;
+      asio::post(ex, [weak] {
+        if (auto t = weak.lock()) t->cancel();
+      });
+    };
+    return {std::make_shared<Handoff<T>>(std::move(wake)), std::move(timer)};
+  }
+
+  template <class T>
+  awaitable<std::optional<T>> wait(const std::shared_ptr<Handoff<T>>& handoff, asio::steady_timer& timer) {
+    if (!handoff->has_value()) {
+      beast::error_code ec;
+      co_await timer.async_wait(asio::redirect_error(use_awaitable, ec));
+    }
+    co_return handoff->close();
+  }
+
+  // Hands one request to the front end and waits for its answer.
+  awaitable<Json> run_request(Json request, std::string peer) {
+    const std::string id = request.at("id").get<std::string>();
+    auto [handoff, timer] = armed_wait<Json>(config.scan_wait);
+    hub->add_scan(id, handoff);
+    request["peer"] = std::move(peer);
+    if (!emit("mobile-request", request)) {
+      hub->remove_scan(id, handoff);
+      handoff->close();
+      co_return answers::scan_not_delivered();
+    }
+    auto answer = co_await wait(handoff, *timer);
+    if (!answer) {
+      hub->remove_scan(id, handoff);
+      co_return answers::scan_timeout();
+    }
+    co_return std::move(*answer);
+  }
+
+  awaitable<Answer> pair(const HttpRequest& req, const std::string& peer) {
+    const auto body = parse_phone_json(req.body);
+    const auto ask = body ? answers::read_pairing_ask(*body) : std::nullopt;
+    if (!ask) co_return Answer{answers::kBadRequest, answers::invalid_payload()};
+
+    const std::string id = new_uuid();
+    auto [handoff, timer] = armed_wait<bool>(config.pair_wait);
+    if (!hub->add_pairing(id, handoff)) co_return Answer{answers::kOk, answers::pair_busy()};
+    const Json shown{{"deviceId", ask->device_id}, {"deviceName", ask->device_name}, {"id", id}, {"peer", peer}};
+    if (!emit("mobile-pair-request", shown)) {
+      hub->remove_pairing(id, handoff);
+      handoff->close();
+      co_return Answer{answers::kOk, answers::pair_not_delivered()};
+    }
+    const auto allow = co_await wait(handoff, *timer);
+    hub->remove_pairing(id, handoff);
+    emit("mobile-pair-closed", Json{{"id", id}});
+    if (!allow) co_return Answer{answers::kOk, answers::pair_timeout()};
+    co_return Answer{answers::kOk, *allow ? answers::pair_approved(hub->pairing_code(), hub->desktop_name())
+                                          : answers::pair_denied()};
+  }
+
+  // ---------------------------------------------------------------- HTTP
+
+  awaitable<Answer> answer(const HttpRequest& req, const std::string& peer) {
+    switch (route_of(req.method, req.target)) {
+      case Route::Status:
+        co_return Answer{answers::kOk, answers::status(hub->port(), hub->desktop_name(),
+                                                       hub->code_matches(presented_code(req)))};
+      case Route::Pair: {
+        Answer paired = co_await pair(req, peer);
+        co_return paired;
+      }
+      case Route::Scan: {
+        if (!hub->code_matches(presented_code(req))) co_return Answer{answers::kUnauthorized, answers::unauthorized()};
+        const auto body = parse_phone_json(req.body);
+        auto request = body ? normalize_request(*body, new_uuid) : std::nullopt;
+        if (!request) co_return Answer{answers::kBadRequest, answers::invalid_payload()};
+        Json result = co_await run_request(std::move(*request), peer);
+        co_return Answer{answers::kOk, std::move(result)};
+      }
+      case Route::Preflight: co_return Answer{answers::kNoContent, nullptr};
+      case Route::NotFound: break;
+    }
+    co_return Answer{answers::kNotFound, answers::not_found()};
+  }
+
+  static std::string wire(const Answer& a) { return http_answer(a.status, a.body.is_null() ? "" : answers::text(a.body)); }
+
+  awaitable<void> connection(tcp::socket socket) {
+    const std::string peer = peer_of(socket);
+    beast::tcp_stream stream(std::move(socket));
+    RequestAssembler assembler(config.max_request);
+    std::array<char, kReadChunk> chunk;
+    for (;;) {
+      beast::error_code ec;
+      stream.expires_after(config.read_timeout);
+      const std::size_t n =
+          co_await stream.async_read_some(asio::buffer(chunk), asio::redirect_error(use_awaitable, ec));
+      // Silent too long, gone, or sending too much: the connection ends without an answer.
+      if (ec) co_return;
+      const auto state = assembler.feed(std::string_view(chunk.data(), n));
+      if (state == RequestAssembler::State::TooLong) co_return;
+      if (state == RequestAssembler::State::Complete) break;
+    }
+    stream.expires_never();
+    const std::size_t head_end = *assembler.head_end();
+    const HttpRequest req = parse_request(assembler.bytes(), head_end);
+    if (assembler.websocket()) {
+      const std::string_view head = std::string_view(assembler.bytes()).substr(0, head_end + 4);
+      co_await phone_session(std::move(stream), req, head, peer);
+      co_return;
+    }
+    const Answer reply = co_await answer(req, peer);
+    // Temporaries stay out of co_await expressions: GCC 12 may destroy them too early.
+    std::string text = wire(reply);
+    co_await write_and_close(stream, std::move(text));
+  }
+
+  awaitable<void> write_and_close(beast::tcp_stream& stream, std::string reply) {
+    beast::error_code ec;
+    stream.expires_after(config.read_timeout);
+    co_await asio::async_write(stream, asio::buffer(reply), asio::redirect_error(use_awaitable, ec));
+    if (ec) co_return;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    // Read what the phone still sends until it closes too, so closing does not reset the
+    // connection before the answer is read.
+    std::array<char, 512> rest;
+    std::size_t drained = 0;
+    stream.expires_after(kLingerAfterAnswer);
+    while (!ec && drained < config.max_request) {
+      const std::size_t n = co_await stream.async_read_some(asio::buffer(rest), asio::redirect_error(use_awaitable, ec));
+      drained += n;
+    }
+    stream.close();
+  }
+
+  // ---------------------------------------------------------------- WebSocket
+
+  awaitable<void> phone_session(beast::tcp_stream stream, const HttpRequest& head, std::string_view raw_head,
+                                const std::string& peer) {
+    if (!hub->code_matches(presented_code(head))) {
+      std::string refusal = wire({answers::kUnauthorized, answers::websocket_unauthorized()});
+      co_await write_and_close(stream, std::move(refusal));
+      co_return;
+    }
+    http::request_parser<http::empty_body> parser;
+    parser.header_limit(static_cast<std::uint32_t>(config.max_request));
+    beast::error_code ec;
+    parser.put(asio::buffer(raw_head.data(), raw_head.size()), ec);
+    if (ec || !parser.is_header_done() || !websocket::is_upgrade(parser.get())) {
+      std::string refusal = wire({answers::kBadRequest, answers::invalid_payload()});
+      co_await write_and_close(stream, std::move(refusal));
+      co_return;
+    }
+
+    auto phone = std::make_shared<Phone>(std::move(stream), peer);
+    beast::get_lowest_layer(phone->ws).expires_never();
+    phone->ws.set_option(websocket::stream_base::timeout{kHandshakeTimeout, kPhoneIdleTimeout, true});
+    phone->ws.read_message_max(config.max_request);
+    co_await phone->ws.async_accept(parser.get(), asio::redirect_error(use_awaitable, ec));
+    if (ec) co_return;
+
+    phones.insert(phone);
+    config.out(msg::kPhoneConnected + peer);
+    emit("mobile-device-connected", Json{{"peer", peer}});
+    send(phone, answers::text(answers::hello(hub->context())));
+
+    beast::flat_buffer buffer;
+    for (;;) {
+      co_await phone->ws.async_read(buffer, asio::redirect_error(use_awaitable, ec));
+      if (ec) break;
+      if (phone->ws.got_text()) on_phone_message(phone, beast::buffers_to_string(buffer.data()));
+      buffer.consume(buffer.size());
+    }
+
+    phone->gone = true;
+    phone->outbox.clear();
+    phones.erase(phone);
+    config.out(msg::kPhoneDisconnected + peer);
+    emit("mobile-device-disconnected", Json{{"peer", peer}});
+  }
+
+  // PING is answered, requests go to the front end, anything else is ignored.
+  void on_phone_message(const std::shared_ptr<Phone>& phone, const std::string& text) {
+    try {
+      const auto message = parse_phone_json(text);
+      if (!message) return;
+      if (message->is_object() && message->value("event", Json()) == "PING") {
+        send(phone, answers::text(answers::pong()));
+        return;
+      }
+      auto request = normalize_request(*message, new_uuid);
+      if (!request) return;
+      asio::co_spawn(ioc, answer_phone(phone, std::move(*request)), [](std::exception_ptr) {});
+    } catch (...) {
+      // One message the server cannot handle is dropped like any other it does not know.
+    }
+  }
+
+  awaitable<void> answer_phone(std::shared_ptr<Phone> phone, Json request) {
+    const std::string id = request.at("id").get<std::string>();
+    const Json result = co_await run_request(std::move(request), phone->peer);
+    send(phone, answers::text(answers::response(id, result)));
+  }
+
+  void send(const std::shared_ptr<Phone>& phone, std::string text) {
+    if (phone->gone) return;
+    if (phone->outbox.size() >= kMaxQueuedForPhone) {
+      phone->gone = true;
+      phone->outbox.clear();
+      beast::get_lowest_layer(phone->ws).close();
+      return;
+    }
+    phone->outbox.push_back(std::move(text));
+    if (!phone->writing) {
+      phone->writing = true;
+      asio::co_spawn(ioc, drain(phone), [](std::exception_ptr) {});
+    }
+  }
+
+  awaitable<void> drain(std::shared_ptr<Phone> phone) {
+    while (!phone->outbox.empty() && !phone->gone) {
+      std::string text = std::move(phone->outbox.front());
+      phone->outbox.pop_front();
+      phone->ws.text(true);
+      beast::error_code ec;
+      co_await phone->ws.async_write(asio::buffer(text), asio::redirect_error(use_awaitable, ec));
+      if (ec) {
+        phone->outbox.clear();
+        break;
+      }
+    }
+    phone->writing = false;
+  }
+};
+
+ScannerServer::ScannerServer(app::AppContext& app, ServerConfig config)
+    : impl_(std::make_unique<Impl>(app, std::move(config))) {}
+
+ScannerServer::~ScannerServer() = default;
+
+void ScannerServer::start() {
+  if (impl_->thread.joinable()) return;
+  impl_->thread = std::thread([impl = impl_.get()] { impl->bind_and_serve(); });
+}
+
+void ScannerServer::wait_until_bound() { impl_->bound_future.wait(); }
+
+}  // namespace orv::devices::scanner

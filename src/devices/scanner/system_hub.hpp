@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devices/scanner/hub.hpp"
+
+namespace orv::devices::scanner {
+
+// The hub on the real system: its network interfaces, host name and firewall.
+std::shared_ptr<ScannerHub> make_system_hub(std::string pairing_code, std::uint16_t port);
+
+}  // namespace orv::devices::scanner
