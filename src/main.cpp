@@ -6,7 +6,10 @@
 
 #include "app/app_info.hpp"
 #include "app/options.hpp"
+#include "app/restore_command.hpp"
 #include "app/startup.hpp"
+#include "backup/data_folder_lock.hpp"
+#include "backup/drive_watcher.hpp"
 #include "core/random.hpp"
 #include "devices/scanner/pairing_code.hpp"
 #include "devices/scanner/server.hpp"
@@ -31,7 +34,9 @@ int serve_in_browser(ipc::Dispatcher& dispatcher, app::AppContext& ctx, const ap
     std::cerr << "orvenil: cannot listen on 127.0.0.1:" << opts.port << ": " << e.what() << std::endl;
     return 1;
   }
-  std::cout << "Orvenil ready: http://127.0.0.1:" << port << "/?key=" << secret << std::endl;
+  // One write: the scanner's thread prints its own lines meanwhile, and tests read this one whole.
+  const std::string ready = "Orvenil ready: http://127.0.0.1:" + std::to_string(port) + "/?key=" + secret + "\n";
+  std::cout << ready << std::flush;
   bridge.run();
   return 0;
 }
@@ -54,6 +59,9 @@ bool has_display() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPL
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "restore") {
+    return app::run_restore_command(std::vector<std::string>(argv + 2, argv + argc));
+  }
   auto parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (auto* err = std::get_if<app::OptionsError>(&parsed)) {
     std::cerr << "orvenil: " << err->message << "\n" << app::kUsage;
@@ -78,8 +86,12 @@ int main(int argc, char** argv) {
   if (desktop) desktop->create_windows();
 
   std::unique_ptr<app::AppContext> ctx;
+  std::optional<backup::DataFolderLock> in_use;  // held for the whole run: no restore meanwhile
   try {
-    ctx = app::initialize(platform::resolve_data_folder(opts.data_dir, app::kAppIdentifier));
+    const auto data_dir = platform::resolve_data_folder(opts.data_dir, app::kAppIdentifier);
+    in_use = backup::DataFolderLock::shared(data_dir);
+    if (!in_use) throw std::runtime_error(backup::kRestoreRunning);
+    ctx = app::initialize(data_dir);
   } catch (const std::exception& e) {
     std::cerr << app::kInitFailed << ": " << e.what() << std::endl;
     return 1;
@@ -89,6 +101,7 @@ int main(int argc, char** argv) {
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
   const auto scanner = start_phone_scanner(*ctx, opts.scanner_port);
+  const auto drive_watcher = backup::start_drive_watcher(*ctx);
   int code = 0;
   if (desktop) {
     if (opts.smoke_report) desktop->enable_smoke_report(*opts.smoke_report);

@@ -4,13 +4,18 @@
 #include <memory>
 
 #include "auth/session_store.hpp"
+#include "backup/seal_settings.hpp"
 #include "db/connection.hpp"
 #include "ipc/events.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/fingerprint.hpp"
+#include "platform/removable_drives.hpp"
 
 namespace orv::devices::scanner {
 class ScannerHub;
+}
+namespace orv::devices::printers {
+class HtmlPrinter;
 }
 
 namespace orv::app {
@@ -26,9 +31,14 @@ struct AppContext {
   ipc::EventHub events;
   // The phone scanner's shared state; start-up sets it before the first command is answered.
   std::shared_ptr<devices::scanner::ScannerHub> scanner;
+  // The desktop shell's silent HTML printing; none in browser mode.
+  std::shared_ptr<devices::printers::HtmlPrinter> html_printer;
   // Operating-system seams; tests put fakes here.
   std::shared_ptr<platform::FingerprintVerifier> fingerprint = platform::system_fingerprint_verifier();
   platform::EnvLookup env = platform::real_env;
+  std::shared_ptr<platform::DriveLister> drives = platform::system_drive_lister();
+  // How new backups are sealed; tests lower the key-derivation cost.
+  backup::SealSettings backup_sealing;
 };
 
 }  // namespace orv::app

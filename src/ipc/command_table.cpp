@@ -9,8 +9,10 @@
 #include "auth/user_commands.hpp"
 #include "customers/birthday_commands.hpp"
 #include "devices/bullion/bullion_commands.hpp"
+#include "devices/printers/printer_commands.hpp"
 #include "bills/bill_commands.hpp"
 #include "audit/audit_commands.hpp"
+#include "backup/backup_commands.hpp"
 #include "db/db_commands.hpp"
 #include "devices/scanner/scanner_commands.hpp"
 
@@ -45,8 +47,10 @@ CommandTable build_command_table() {
   auth::register_user_commands(table);
   auth::register_biometric_commands(table);
   devices::bullion::register_bullion_commands(table);
+  devices::printers::register_printer_commands(table);
   customers::register_birthday_commands(table);
   bills::register_bill_commands(table);
+  backup::register_backup_commands(table);
   return table;
 }
 

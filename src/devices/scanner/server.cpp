@@ -86,8 +86,9 @@ struct ScannerServer::Impl {
 
   Impl(app::AppContext& a, ServerConfig c) : app(a), hub(a.scanner), config(std::move(c)) {
     if (!hub) throw std::logic_error("the scanner server needs the scanner hub");
-    if (!config.out) config.out = [](const std::string& line) { std::cout << line << std::endl; };
-    if (!config.err) config.err = [](const std::string& line) { std::cerr << line << std::endl; };
+    // Whole lines in one write each: other threads print to the same streams.
+    if (!config.out) config.out = [](const std::string& line) { std::cout << (line + "\n") << std::flush; };
+    if (!config.err) config.err = [](const std::string& line) { std::cerr << (line + "\n") << std::flush; };
   }
 
   // Declared first, destroyed last: coroutines still suspended are destroyed with it and may

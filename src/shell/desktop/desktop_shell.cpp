@@ -7,6 +7,7 @@
 
 #include "app/app_context.hpp"
 #include "platform/opener.hpp"
+#include "shell/desktop/html_print.hpp"
 #include "shell/desktop/page_scripts.hpp"
 #include "shell/desktop/state.hpp"
 
@@ -134,6 +135,7 @@ void DesktopShell::attach(ipc::Dispatcher& dispatcher, app::AppContext& app) {
   State& s = *state_;
   s.dispatcher = &dispatcher;
   s.app = &app;
+  install_html_printing(s);
   s.event_subscription = app.events.subscribe([&s](const std::string& event, const Json& payload) {
     std::string script = "window.__orvenilEvent && window.__orvenilEvent(" +
                          Json(event).dump(-1, ' ', false, Json::error_handler_t::replace) + ", " +

@@ -1,0 +1,109 @@
+#include "backup/backup_commands.hpp"
+
+#include <atomic>
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include "app/app_context.hpp"
+#include "auth/identity.hpp"
+#include "backup/backup_writer.hpp"
+#include "backup/drive_watcher.hpp"
+#include "backup/file_io.hpp"
+#include "backup/messages.hpp"
+#include "core/local_time.hpp"
+#include "core/uuid.hpp"
+#include "db/bind.hpp"
+#include "ipc/command_table.hpp"
+
+namespace orv::backup {
+namespace {
+
+// One backup at a time: the prompt and the settings screen can both start one.
+std::atomic<bool> g_running{false};
+
+struct RunningFlag {
+  bool mine;
+  RunningFlag() : mine(!g_running.exchange(true)) {}
+  ~RunningFlag() {
+    if (mine) g_running = false;
+  }
+};
+
+struct WipeOnExit {
+  std::string& secret;
+  ~WipeOnExit() { sodium_memzero(secret.data(), secret.size()); }
+};
+
+ipc::Result trigger_backup(ipc::CommandContext& ctx, const ipc::Args& args) {
+  auth::user_for_token(ctx.app.sessions, args.str("token"), msg::kUnauthorized);
+  std::string password = args.str("password");
+  WipeOnExit wipe{password};
+  if (character_count(password) < 4) throw CommandError(msg::kShortPassword);
+
+  std::optional<std::filesystem::path> drive;
+  try {
+    drive = find_backup_drive(*ctx.app.drives);
+  } catch (const std::exception&) {
+  }
+  if (!drive) throw CommandError(msg::kNoDrive);
+
+  RunningFlag running;
+  if (!running.mine) throw CommandError(msg::kBusy);
+
+  const std::string created_at = local_timestamp();
+  SavedBackup saved;
+  try {
+    saved = write_backup(ctx.app.db, ctx.app.data_dir, *drive, password, ctx.app.backup_sealing,
+                         compact_stamp(created_at));
+  } catch (const std::exception& e) {
+    throw CommandError(fmt::format(msg::kFailed, e.what()));
+  }
+
+  const std::string size = human_size(saved.size_bytes);
+  try {
+    ctx.app.db.with([&](db::Connection& conn) {
+      db::execute(conn,
+                  "INSERT INTO backups (id, filename, file_path, backup_type, size_bytes, created_at) "
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  {new_uuid(), saved.filename, saved.file.string(), msg::kBackupType,
+                   static_cast<std::int64_t>(saved.size_bytes), created_at});
+    });
+  } catch (const CommandError& e) {
+    throw CommandError(fmt::format(msg::kNotRecorded, saved.file.string(), size, e.what()));
+  }
+  return fmt::format(msg::kSaved, saved.file.string(), size);
+}
+
+}  // namespace
+
+std::string human_size(std::uint64_t bytes) {
+  if (bytes < 1000) return fmt::format("{} {}", bytes, bytes == 1 ? "byte" : "bytes");
+  static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+  double value = static_cast<double>(bytes) / 1000.0;
+  std::size_t unit = 0;
+  // 999.96 KB would print as "1000.0 KB": move up a unit before rounding gets there.
+  while (value >= 999.95 && unit + 1 < std::size(kUnits)) {
+    value /= 1000.0;
+    ++unit;
+  }
+  return fmt::format("{:.1f} {}", value, kUnits[unit]);
+}
+
+std::size_t character_count(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+void register_backup_commands(ipc::CommandTable& table) {
+  // Key derivation takes a second or more and the drive may be slow: off the command thread,
+  // so the counter keeps working. The database copy takes its lock in short steps.
+  table.add({"trigger_backup",
+             {ipc::required("token", ipc::ArgKind::String), ipc::required("password", ipc::ArgKind::String)},
+             trigger_backup, ipc::RunsOn::Async});
+}
+
+}  // namespace orv::backup

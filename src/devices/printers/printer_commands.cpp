@@ -1,0 +1,80 @@
+#include "devices/printers/printer_commands.hpp"
+
+#include <cstdint>
+#include <filesystem>
+
+#include "app/app_context.hpp"
+#include "core/base64.hpp"
+#include "devices/printers/html_print.hpp"
+#include "devices/printers/jobs.hpp"
+#include "devices/printers/messages.hpp"
+#include "devices/printers/routes.hpp"
+#include "devices/printers/text.hpp"
+#include "ipc/command_table.hpp"
+#include "platform/cups_printers.hpp"
+
+namespace orv::devices::printers {
+namespace {
+
+using ipc::ArgKind;
+using ipc::Args;
+using ipc::CommandContext;
+using ipc::Result;
+
+// The user's temporary folder; the system's text when there is none.
+std::variant<std::filesystem::path, std::string> temp_folder() {
+  std::error_code ec;
+  auto dir = std::filesystem::temp_directory_path(ec);
+  if (ec) return ec.message();
+  return dir;
+}
+
+Result print_raw_command(CommandContext&, const Args& args) {
+  const RawTarget target = decode_raw_target(args.command(), args.json("target"));
+  const auto decoded = base64::decode(args.str("dataBase64"));
+  if (const auto* err = std::get_if<base64::DecodeError>(&decoded)) {
+    return Result::fail(text(msg::kInvalidData, err->message));
+  }
+  const auto& data = std::get<std::vector<std::uint8_t>>(decoded);
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+
+  if (const auto* t = std::get_if<NetworkTarget>(&target)) return send_network(*t, bytes);
+  if (const auto* t = std::get_if<SerialTarget>(&target)) return send_serial(*t, bytes);
+  auto dir = temp_folder();
+  if (const auto* err = std::get_if<std::string>(&dir)) return Result::fail(text(msg::kPrepareFailed, *err));
+  platform::CupsPrinters printers;
+  return send_system(printers, std::get<SystemTarget>(target), bytes, std::get<std::filesystem::path>(dir));
+}
+
+Result print_html_command(CommandContext& ctx, const Args& args) {
+  const HtmlJob job = decode_html_job(args.command(), args.json("job"));
+  auto dir = temp_folder();
+  if (const auto* err = std::get_if<std::string>(&dir)) return Result::fail(text(msg::kPrepareFailed, *err));
+  const auto printer = ctx.app.html_printer;  // a copy: the shell may not go away under a job
+  return print_html(printer.get(), job, std::get<std::filesystem::path>(dir));
+}
+
+}  // namespace
+
+// All of them wait on devices, so they run on the pool: a printer that is off never holds up
+// the counter.
+void register_printer_commands(ipc::CommandTable& table) {
+  table.add({"get_printers", {}, [](CommandContext&, const Args&) { return list_ports(); }, ipc::RunsOn::Async});
+  table.add({"list_system_printers", {},
+             [](CommandContext&, const Args&) {
+               platform::CupsPrinters printers;
+               return list_printers(printers);
+             },
+             ipc::RunsOn::Async});
+  table.add({"print_receipt",
+             {ipc::required("portName", ArgKind::String), ipc::required("receiptText", ArgKind::String)},
+             [](CommandContext&, const Args& args) { return print_receipt(args.str("portName"), args.str("receiptText")); },
+             ipc::RunsOn::Async});
+  table.add({"print_raw",
+             {ipc::required("target", ArgKind::Object), ipc::required("dataBase64", ArgKind::String)},
+             print_raw_command,
+             ipc::RunsOn::Async});
+  table.add({"print_html", {ipc::required("job", ArgKind::Object)}, print_html_command, ipc::RunsOn::Async});
+}
+
+}  // namespace orv::devices::printers
