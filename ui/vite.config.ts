@@ -1,5 +1,6 @@
 import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
+import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vitest/config';
 
@@ -9,7 +10,7 @@ export default defineConfig({
   root: here,
   // Relative asset URLs: the bundle is served both over http:// and the desktop app:// scheme.
   base: './',
-  plugins: [react()],
+  plugins: [react(), tailwindcss()],
   // The statement catalogue, shared with the back end: import q from '@sql/<area>/<name>.sql?raw'.
   resolve: { alias: { '@sql': resolve(here, '../sql') } },
   build: {

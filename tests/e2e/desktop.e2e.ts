@@ -36,7 +36,8 @@ it('opens the desktop, hands over from the splash and answers the page', () => {
   });
   // The page's 1500 ms wait plus loading; well under the 20 s limit of the watch.
   expect(r.handOverMs).toBeGreaterThanOrEqual(1500);
-  expect(r.probe.greeting).toContain('Orvenil');
+  // A fresh data folder opens on the first-run setup, which asked the back end.
+  expect(r.probe.firstScreen).toContain('First-time setup');
   expect(r.probe.insidePhoto).toBe('loaded:inside');
   expect(r.probe.event).toEqual({ delivered: true });
   for (const key of ['outsidePhotos', 'absolutePath', 'localFile', 'linkOut']) {

@@ -2,7 +2,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { rawRequest, repoRoot, startServer, type Server } from './support';
+import { ipcCall, repoRoot, startServer, type Server } from './support';
 
 let server: Server;
 beforeAll(async () => {
@@ -12,16 +12,7 @@ afterAll(async () => {
   await server?.stop();
 });
 
-async function call(name: string, args: Record<string, unknown>) {
-  const res = await rawRequest(server.port, {
-    method: 'POST',
-    path: `/ipc/${name}`,
-    headers: { Host: `127.0.0.1:${server.port}`, 'X-Orvenil-Key': server.key },
-    body: JSON.stringify(args),
-  });
-  expect(res.status).toBe(200);
-  return JSON.parse(res.body) as { ok: boolean; value?: any; error?: string };
-}
+const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 
 const sqlFile = (name: string) => readFileSync(join(repoRoot, 'sql', name), 'utf8');
 

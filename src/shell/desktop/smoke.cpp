@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLimit = std::chrono::seconds(20);
 
-// Waits for the first screen to show the greeting, then tries loads that must be refused.
+// Waits for the first screen (it needs an answer from the back end), then tries loads that must be refused.
 constexpr const char* kProbe = R"JS(
 const event = new Promise((resolve) => {
   const previous = window.__orvenilEvent;
@@ -28,10 +28,10 @@ const event = new Promise((resolve) => {
   setTimeout(() => resolve(null), 3000);
 });
 const until = Date.now() + 5000;
-let greeting = null;
+let firstScreen = null;
 while (Date.now() < until) {
-  greeting = document.querySelector('[data-testid="greeting"]')?.textContent ?? null;
-  if (greeting) break;
+  firstScreen = document.getElementById('root')?.innerText.trim() || null;
+  if (firstScreen) break;
   await new Promise((r) => setTimeout(r, 50));
 }
 const load = async (url) => {
@@ -43,7 +43,7 @@ const load = async (url) => {
   }
 };
 return JSON.stringify({
-  greeting,
+  firstScreen,
   insidePhoto: await load('photo://orvenil/items/smoke.txt'),
   outsidePhotos: await load('photo://orvenil/%2e%2e/orvenil.db'),
   absolutePath: await load('photo://orvenil//etc/hostname'),

@@ -1,0 +1,45 @@
+import { describe, expect, it, vi } from 'vitest';
+import { createNavigationGuard, type Guard } from './navigationGuard';
+
+const labels = { save: 'Save bill', draft: 'Save as draft', discard: 'Discard' };
+const guardWith = (pending: string | null, run: Guard['run'] = () => true): Guard => ({ pending: () => pending, labels, run });
+
+describe('navigation guard', () => {
+  it('lets go when nothing is registered or nothing is pending, without asking', async () => {
+    const g = createNavigationGuard();
+    const prompt = vi.fn();
+    g.setPrompt(prompt);
+    expect(await g.canLeave()).toBe(true);
+    g.register(guardWith(null));
+    expect(await g.canLeave()).toBe(true);
+    expect(prompt).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['stay', undefined, false],
+    ['save', true, true],
+    ['discard', true, true],
+    ['draft', false, false], // the screen could not save the draft
+  ] as const)('choice %s → leave %s', async (choice, runAnswer, leaves) => {
+    const g = createNavigationGuard();
+    const run = vi.fn(() => runAnswer ?? true);
+    g.register(guardWith('Bill has 2 items', run));
+    g.setPrompt(async (message, l) => {
+      expect(message).toBe('Bill has 2 items');
+      expect(l).toEqual(labels);
+      return choice;
+    });
+    expect(await g.canLeave()).toBe(leaves);
+    if (choice === 'stay') expect(run).not.toHaveBeenCalled();
+    else expect(run).toHaveBeenCalledWith(choice);
+  });
+
+  it('an old unregister does not remove a newer guard', async () => {
+    const g = createNavigationGuard();
+    g.setPrompt(async () => 'stay');
+    const first = g.register(guardWith('first'));
+    g.register(guardWith('second'));
+    first();
+    expect(await g.canLeave()).toBe(false);
+  });
+});

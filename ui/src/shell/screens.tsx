@@ -1,0 +1,55 @@
+import {
+  BarChart3,
+  BookOpen,
+  Coins,
+  FileText,
+  Gem,
+  Hammer,
+  HandCoins,
+  Landmark,
+  PiggyBank,
+  ReceiptText,
+  Recycle,
+  Settings,
+  ShoppingCart,
+  Truck,
+  Users,
+  Wrench,
+  type LucideIcon,
+} from 'lucide-react';
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+
+export interface ScreenEntry {
+  path: string;
+  /** The side menu's entry. */
+  label: string;
+  icon: LucideIcon;
+  screen: LazyExoticComponent<ComponentType>;
+}
+
+// Each screen is loaded when first opened. Screens still to be built share one placeholder.
+const notReady = (title: string) =>
+  lazy(async () => {
+    const { NotReady } = await import('../pages/NotReady');
+    return { default: () => <NotReady title={title} /> };
+  });
+
+export const SCREENS: readonly ScreenEntry[] = [
+  { path: '/dashboard', label: 'Billing', icon: ReceiptText, screen: notReady('Billing') },
+  { path: '/daybook', label: 'Day Book', icon: BookOpen, screen: notReady('Day Book') },
+  { path: '/inventory', label: 'Inventory', icon: Gem, screen: notReady('Inventory') },
+  { path: '/customers', label: 'Customers', icon: Users, screen: notReady('Customers') },
+  { path: '/karigars', label: 'Karigars', icon: Hammer, screen: notReady('Karigars') },
+  { path: '/girvi', label: 'Girvi', icon: Landmark, screen: notReady('Girvi') },
+  { path: '/schemes', label: 'Schemes', icon: PiggyBank, screen: notReady('Schemes') },
+  { path: '/purchases', label: 'Purchases', icon: ShoppingCart, screen: notReady('Purchases') },
+  { path: '/credit-payments', label: 'Credit Payments', icon: HandCoins, screen: notReady('Credit Payments') },
+  { path: '/urd-register', label: 'URD Register', icon: Recycle, screen: notReady('URD Register') },
+  { path: '/repairs', label: 'Repairs', icon: Wrench, screen: notReady('Repairs') },
+  { path: '/delivery-challans', label: 'Delivery Challans', icon: Truck, screen: notReady('Delivery Challans') },
+  { path: '/analytics', label: 'Analytics', icon: BarChart3, screen: notReady('Analytics') },
+  { path: '/reports', label: 'Reports', icon: FileText, screen: notReady('Reports') },
+  { path: '/settings', label: 'Settings', icon: Settings, screen: notReady('Settings') },
+];
+
+export const ProductIcon = Coins;
