@@ -10,7 +10,7 @@
 #include <sodium.h>
 
 #include "app/app_info.hpp"
-#include "backup/file_io.hpp"
+#include "platform/file_io.hpp"
 #include "backup/restore.hpp"
 #include "core/local_time.hpp"
 #include "platform/data_folder.hpp"
@@ -122,7 +122,7 @@ int run_restore_command(const std::vector<std::string>& args) {
     password = opts.password_file ? read_password_file(*opts.password_file) : ask_password();
     if (password.empty()) throw std::runtime_error("no password was given");
     const auto result = backup::restore_backup(opts.file, data_dir, password,
-                                               backup::compact_stamp(local_timestamp()));
+                                               compact_stamp(local_timestamp()));
     std::cout << "Restored " << opts.file << " into " << data_dir.string() << " (" << result.photo_count
               << (result.photo_count == 1 ? " photo" : " photos") << ").\n";
     if (!result.kept_database.empty()) std::cout << "The previous database was kept as " << result.kept_database.string() << "\n";

@@ -7,8 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "backup/file_io.hpp"
+#include "backup/little_endian.hpp"
 #include "backup/messages.hpp"
+#include "platform/file_io.hpp"
 
 namespace orv::backup {
 namespace {
@@ -18,16 +19,6 @@ constexpr std::uint8_t kFile = 'F';
 constexpr std::uint8_t kEnd = 'E';
 constexpr std::size_t kMaxPath = 1024;
 constexpr std::size_t kBlock = 64 * 1024;
-
-void put_le(std::uint8_t* at, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint64_t get_le(const std::uint8_t* at, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
-}
 
 // Authenticated plaintext that stops short is a file sealed around a broken archive.
 void read_exact(const ByteSource& in, std::uint8_t* data, std::size_t size) {
@@ -52,14 +43,14 @@ void ArchiveWriter::entry_head(std::string_view relative, std::uint64_t size) {
 }
 
 void ArchiveWriter::add_file(std::string_view relative, const std::filesystem::path& source) {
-  auto fd = open_file(source, O_RDONLY | O_NOFOLLOW);
+  auto fd = platform::open_file(source, O_RDONLY | O_NOFOLLOW);
   const auto size = std::filesystem::file_size(source);
   entry_head(relative, size);
   std::vector<std::uint8_t> block(kBlock);
   std::uint64_t left = size;
   while (left > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-    if (read_full(fd.get(), block.data(), want) != want) throw std::runtime_error(source.string() + " changed while it was read");
+    if (platform::read_full(fd.get(), block.data(), want) != want) throw std::runtime_error(source.string() + " changed while it was read");
     out_(block.data(), want);
     left -= want;
   }
@@ -116,9 +107,9 @@ std::vector<std::string> unpack_archive(const ByteSource& in, const std::filesys
     const auto target = dest / name;
     std::filesystem::create_directories(target.parent_path());
     // O_EXCL: a name that comes twice fails here instead of overwriting.
-    UniqueFd fd;
+    platform::UniqueFd fd;
     try {
-      fd = open_file(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+      fd = platform::open_file(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     } catch (const std::system_error& e) {
       if (e.code() == std::errc::file_exists) throw BackupFileError(msg::kDamaged);
       throw;
@@ -126,10 +117,10 @@ std::vector<std::string> unpack_archive(const ByteSource& in, const std::filesys
     while (left > 0) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
       read_exact(in, block.data(), want);
-      write_all(fd.get(), block.data(), want);
+      platform::write_all(fd.get(), block.data(), want);
       left -= want;
     }
-    sync_file(fd.get());
+    platform::sync_file(fd.get());
     fd.close();
     names.push_back(std::move(name));
   }

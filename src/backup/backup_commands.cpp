@@ -9,7 +9,6 @@
 #include "auth/identity.hpp"
 #include "backup/backup_writer.hpp"
 #include "backup/drive_watcher.hpp"
-#include "backup/file_io.hpp"
 #include "backup/messages.hpp"
 #include "core/local_time.hpp"
 #include "core/uuid.hpp"

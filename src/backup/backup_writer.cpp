@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backup/archive.hpp"
-#include "backup/file_io.hpp"
+#include "platform/file_io.hpp"
 #include "backup/messages.hpp"
 #include "backup/sealed_stream.hpp"
 #include "backup/snapshot.hpp"
@@ -54,9 +54,9 @@ std::vector<std::string> photo_names(const fs::path& photos) {
 
 // The whole file, or nothing when it was deleted in the meantime.
 std::optional<std::vector<std::uint8_t>> read_photo(const fs::path& file) {
-  UniqueFd fd;
+  platform::UniqueFd fd;
   try {
-    fd = open_file(file, O_RDONLY | O_NOFOLLOW);
+    fd = platform::open_file(file, O_RDONLY | O_NOFOLLOW);
   } catch (const std::system_error& e) {
     if (e.code() == std::errc::no_such_file_or_directory) return std::nullopt;
     throw;
@@ -64,7 +64,7 @@ std::optional<std::vector<std::uint8_t>> read_photo(const fs::path& file) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t block[64 * 1024];
   for (;;) {
-    const std::size_t n = read_full(fd.get(), block, sizeof block);
+    const std::size_t n = platform::read_full(fd.get(), block, sizeof block);
     bytes.insert(bytes.end(), block, block + n);
     if (n < sizeof block) return bytes;
   }
@@ -86,11 +86,11 @@ SavedBackup write_backup(db::DbState& db, const fs::path& data_dir, const fs::pa
   leftovers.files = {snapshot, fs::path(snapshot.string() + "-journal"), partial};
   snapshot_database(db, snapshot);
 
-  auto out = open_file(partial, O_WRONLY | O_CREAT | O_EXCL, 0600);
+  auto out = platform::open_file(partial, O_WRONLY | O_CREAT | O_EXCL, 0600);
   SealWriter seal(
       [&](const std::uint8_t* data, std::size_t size) {
         try {
-          write_all(out.get(), data, size);
+          platform::write_all(out.get(), data, size);
         } catch (const std::system_error& e) {
           throw std::system_error(e.code(), "cannot write to the backup drive");
         }
@@ -106,12 +106,12 @@ SavedBackup write_backup(db::DbState& db, const fs::path& data_dir, const fs::pa
   }
   archive.finish();
   seal.finish();
-  sync_file(out.get());
+  platform::sync_file(out.get());
   out.close();
 
   fs::rename(partial, saved.file);
   leftovers.files.pop_back();  // the partial file is now the backup
-  sync_folder(folder);
+  platform::sync_folder(folder);
   saved.size_bytes = fs::file_size(saved.file);
   return saved;
 }

@@ -10,7 +10,7 @@ namespace orv::backup {
 
 std::optional<DataFolderLock> DataFolderLock::take(const std::filesystem::path& data_dir, int how) {
   std::filesystem::create_directories(data_dir);
-  auto fd = open_file(data_dir / kLockFile, O_RDWR | O_CREAT, 0600);
+  auto fd = platform::open_file(data_dir / kLockFile, O_RDWR | O_CREAT, 0600);
   int rc;
   do {
     rc = ::flock(fd.get(), how | LOCK_NB);

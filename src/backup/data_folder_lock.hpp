@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "backup/file_io.hpp"
+#include "platform/file_io.hpp"
 
 namespace orv::backup {
 
@@ -20,8 +20,8 @@ class DataFolderLock {
 
  private:
   static std::optional<DataFolderLock> take(const std::filesystem::path& data_dir, int how);
-  explicit DataFolderLock(UniqueFd fd) : fd_(std::move(fd)) {}
-  UniqueFd fd_;
+  explicit DataFolderLock(platform::UniqueFd fd) : fd_(std::move(fd)) {}
+  platform::UniqueFd fd_;
 };
 
 inline constexpr const char* kLockFile = "orvenil.lock";

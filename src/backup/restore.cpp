@@ -12,7 +12,7 @@
 
 #include "backup/archive.hpp"
 #include "backup/data_folder_lock.hpp"
-#include "backup/file_io.hpp"
+#include "platform/file_io.hpp"
 #include "backup/messages.hpp"
 #include "backup/sealed_stream.hpp"
 #include "backup/snapshot.hpp"
@@ -48,13 +48,13 @@ struct Staging {
 
 // Decrypts `file` into `dest`; answers the number of photos.
 std::size_t unseal(const fs::path& file, const fs::path& dest, std::string_view password) {
-  UniqueFd fd;
+  platform::UniqueFd fd;
   try {
-    fd = open_file(file, O_RDONLY);
+    fd = platform::open_file(file, O_RDONLY);
   } catch (const std::system_error& e) {
     throw RestoreError(fmt::format(msg::kCannotRead, file.string(), e.code().message()));
   }
-  SealReader reader([&](std::uint8_t* data, std::size_t size) { return read_full(fd.get(), data, size); }, password);
+  SealReader reader([&](std::uint8_t* data, std::size_t size) { return platform::read_full(fd.get(), data, size); }, password);
   const auto names = unpack_archive(
       [&](std::uint8_t* data, std::size_t size) { return reader.read(data, size); }, dest,
       [](std::string_view name) { return name == kDatabase || name.rfind("photos/", 0) == 0; });
@@ -128,7 +128,7 @@ RestoreResult restore_backup(const fs::path& file, const fs::path& data_dir, std
     }
     move(staging.path / kDatabase, data_dir / kDatabase);
     move(staging.path / kPhotos, data_dir / kPhotos);
-    sync_folder(data_dir);
+    platform::sync_folder(data_dir);
   } catch (const std::exception& e) {
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
       std::error_code ec;

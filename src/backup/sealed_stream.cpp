@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include "backup/little_endian.hpp"
 #include "backup/messages.hpp"
 
 namespace orv::backup {
@@ -25,16 +26,6 @@ constexpr std::uint64_t kMaxOpslimit = 32;
 constexpr std::uint64_t kMaxMemlimit = std::uint64_t{1} << 30;
 constexpr std::uint32_t kMinChunk = 64;
 constexpr std::uint32_t kMaxChunk = 16u << 20;
-
-void put_le(std::uint8_t* at, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint64_t get_le(const std::uint8_t* at, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
-}
 
 void ensure_sodium() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");

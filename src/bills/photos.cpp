@@ -1,10 +1,7 @@
 #include "bills/photos.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,26 +13,20 @@
 #include "bills/messages.hpp"
 #include "core/base64.hpp"
 #include "core/error.hpp"
+#include "platform/file_io.hpp"
 
 namespace orv::bills {
 namespace {
 
 // Writes `bytes` to `path`, replacing the file; never follows a link planted in its place.
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) throw CommandError(msg::kWriteFailed + std::string(std::strerror(errno)));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throw CommandError(msg::kWriteFailed + std::string(std::strerror(err)));
-    }
-    done += static_cast<std::size_t>(n);
+  try {
+    auto fd = platform::open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    platform::write_all(fd.get(), bytes.data(), bytes.size());
+    fd.close();
+  } catch (const std::system_error& e) {
+    throw CommandError(msg::kWriteFailed + e.code().message());
   }
-  if (::close(fd) != 0) throw CommandError(msg::kWriteFailed + std::string(std::strerror(errno)));
 }
 
 }  // namespace

@@ -13,4 +13,10 @@ std::string local_timestamp() {
   return text;
 }
 
+std::string compact_stamp(const std::string& t) {
+  // YYYY-MM-DDTHH:MM:SS
+  if (t.size() < 19) return t;
+  return t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2) + "-" + t.substr(11, 2) + t.substr(14, 2) + t.substr(17, 2);
+}
+
 }  // namespace orv

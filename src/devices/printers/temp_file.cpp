@@ -1,29 +1,27 @@
 #include "devices/printers/temp_file.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <system_error>
+
+#include "platform/file_io.hpp"
 
 namespace orv::devices::printers {
 
 std::variant<TempFile, std::string> TempFile::write(std::filesystem::path path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return std::string(std::strerror(errno));
-  TempFile file(std::move(path));  // from here on the file goes away on every path
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return std::string(std::strerror(err));
-    }
-    done += static_cast<std::size_t>(n);
+  platform::UniqueFd fd;
+  try {
+    fd = platform::open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  } catch (const std::system_error& e) {
+    return e.code().message();
   }
-  if (::close(fd) != 0) return std::string(std::strerror(errno));
+  TempFile file(std::move(path));  // from here on the file goes away on every path
+  try {
+    platform::write_all(fd.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    fd.close();
+  } catch (const std::system_error& e) {
+    return e.code().message();
+  }
   return file;
 }
 

@@ -1,4 +1,4 @@
-#include "backup/file_io.hpp"
+#include "platform/file_io.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace orv::backup {
+namespace orv::platform {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
@@ -70,11 +70,4 @@ void sync_folder(const std::filesystem::path& folder) {
   // Some file systems (FAT on older kernels) refuse fsync on a folder; the file itself is synced.
   if (::fsync(fd.get()) != 0 && errno != EINVAL) fail("cannot flush " + folder.string());
 }
-
-std::string compact_stamp(const std::string& t) {
-  // YYYY-MM-DDTHH:MM:SS
-  if (t.size() < 19) return t;
-  return t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2) + "-" + t.substr(11, 2) + t.substr(14, 2) + t.substr(17, 2);
-}
-
-}  // namespace orv::backup
+}  // namespace orv::platform

@@ -3,9 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 
-namespace orv::backup {
+namespace orv::platform {
 
 // An open file descriptor, closed when it goes out of scope.
 class UniqueFd {
@@ -44,7 +43,4 @@ void sync_file(int fd);
 // Makes the names in `folder` (a rename, a new file) durable.
 void sync_folder(const std::filesystem::path& folder);
 
-// "20260314-093005" from a local timestamp "2026-03-14T09:30:05".
-std::string compact_stamp(const std::string& local_timestamp);
-
-}  // namespace orv::backup
+}  // namespace orv::platform
