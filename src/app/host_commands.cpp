@@ -47,7 +47,7 @@ Result save_binary_file(CommandContext& ctx, const Args& args) {
 }  // namespace
 
 void register_host_commands(ipc::CommandTable& table) {
-  table.add({"greet", {ipc::required("name", ArgKind::String)}, greet});
+  table.add({"greet", {ipc::required("name", ArgKind::String)}, greet, ipc::RunsOn::Ui, ipc::Access::Open});
   table.add({"save_binary_file",
              {ipc::required("token", ArgKind::String), ipc::required("path", ArgKind::String),
               ipc::required("dataBase64", ArgKind::String)},

@@ -181,12 +181,13 @@ void register_biometric_commands(ipc::CommandTable& table) {
   using ipc::optional;
   using ipc::required;
   using ipc::RunsOn;
-  table.add({"biometric_status", {}, biometric_status});
-  table.add({"biometric_enrollments_here", {}, biometric_enrollments_here});
+  table.add({"biometric_status", {}, biometric_status, RunsOn::Ui, ipc::Access::Open});
+  table.add({"biometric_enrollments_here", {}, biometric_enrollments_here, RunsOn::Ui, ipc::Access::Open});
   table.add({"biometric_enrollments_all", {}, biometric_enrollments_all});
   table.add({"biometric_enroll", {required("token", ArgKind::String), required("userId", ArgKind::String)},
              biometric_enroll, RunsOn::Async});
-  table.add({"biometric_unlock", {required("userId", ArgKind::String)}, biometric_unlock, RunsOn::Async});
+  table.add({"biometric_unlock", {required("userId", ArgKind::String)}, biometric_unlock, RunsOn::Async,
+             ipc::Access::Open});
   table.add({"biometric_remove",
              {required("token", ArgKind::String), required("userId", ArgKind::String),
               optional("osAccountFilter", ArgKind::String)},

@@ -193,14 +193,16 @@ Result save_user(CommandContext& ctx, const Args& args) {
 void register_user_commands(ipc::CommandTable& table) {
   using ipc::optional;
   using ipc::required;
-  table.add({"setup_status", {}, setup_status});
+  table.add({"setup_status", {}, setup_status, ipc::RunsOn::Ui, ipc::Access::Open});
   table.add({"setup_super_admin",
              {required("employeeId", ArgKind::String), required("name", ArgKind::String),
               required("pin", ArgKind::String)},
-             setup_super_admin});
-  table.add({"login", {required("employeeId", ArgKind::String), required("pin", ArgKind::String)}, login});
-  table.add({"session_check", {required("token", ArgKind::String)}, session_check});
-  table.add({"logout", {required("token", ArgKind::String)}, logout});
+             setup_super_admin, ipc::RunsOn::Ui, ipc::Access::Open});
+  table.add({"login", {required("employeeId", ArgKind::String), required("pin", ArgKind::String)}, login,
+             ipc::RunsOn::Ui, ipc::Access::Open});
+  table.add({"session_check", {required("token", ArgKind::String)}, session_check, ipc::RunsOn::Ui,
+             ipc::Access::Open});
+  table.add({"logout", {required("token", ArgKind::String)}, logout, ipc::RunsOn::Ui, ipc::Access::Open});
   table.add({"save_user",
              {required("token", ArgKind::String), optional("id", ArgKind::String),
               required("employeeId", ArgKind::String), required("name", ArgKind::String),

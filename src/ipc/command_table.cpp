@@ -18,6 +18,13 @@
 
 namespace orv::ipc {
 
+bool Command::declares_token() const {
+  for (const auto& spec : args) {
+    if (spec.key == "token") return true;
+  }
+  return false;
+}
+
 void CommandTable::add(Command command) {
   auto name = command.name;
   if (!commands_.emplace(name, std::move(command)).second) {

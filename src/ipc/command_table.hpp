@@ -16,11 +16,19 @@ using Handler = std::function<Result(CommandContext&, const Args&)>;
 // Ui: one at a time, in arrival order, on the command thread. Async: on the worker pool.
 enum class RunsOn { Ui, Async };
 
+// Session: the caller must be signed in. A command that declares a `token` argument checks it
+// itself (with its own refusal text); for any other the dispatcher checks the `token` it is sent.
+// Open: only what the sign-in screen needs before anyone is signed in.
+enum class Access { Session, Open };
+
 struct Command {
   std::string name;
   std::vector<ArgSpec> args;
   Handler handler;
   RunsOn runs_on = RunsOn::Ui;
+  Access access = Access::Session;
+
+  bool declares_token() const;
 };
 
 class CommandTable {
@@ -35,6 +43,9 @@ class CommandTable {
 };
 
 std::string unknown_command_text(const std::string& name);
+
+// The answer to a call that needs a session and brought no valid token.
+inline constexpr const char* kSessionRequired = "UNAUTHORIZED_IPC_CALL: Invalid or expired session token.";
 
 // Every command of the application, registered by the feature that owns it.
 CommandTable build_command_table();

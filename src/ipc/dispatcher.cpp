@@ -2,7 +2,9 @@
 
 #include <future>
 
+#include "app/app_context.hpp"
 #include "core/error.hpp"
+#include "core/json_bounds.hpp"
 
 namespace orv::ipc {
 
@@ -76,8 +78,16 @@ Result Dispatcher::run(const Command& command, Json args, std::string window) {
   if (!args.is_object()) {
     return Result::fail("invalid args for command `" + command.name + "`: expected an object of named arguments");
   }
+  // Before anything copies or prints them: both recurse as deep as the value nests.
+  if (nested_deeper_than(args)) return Result::fail(nesting_too_deep_text(command.name));
   if (auto err = check_args(command.name, args, command.args)) return Result::fail(*err);
   try {
+    if (command.access == Access::Session && !command.declares_token()) {
+      const auto token = args.find("token");
+      if (token == args.end() || !token->is_string() || !app_.sessions.user_for(token->get<std::string>())) {
+        return Result::fail(kSessionRequired);
+      }
+    }
     CommandContext ctx{app_, std::move(window)};
     return command.handler(ctx, Args(command.name, std::move(args)));
   } catch (const CommandError& e) {

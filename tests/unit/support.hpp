@@ -38,6 +38,12 @@ class AppTest : public ::testing::Test {
   ipc::Dispatcher dispatcher{ipc::build_command_table(), *app};
 
   ipc::Result call(const std::string& name, ipc::Json args) { return dispatcher.call(name, std::move(args)); }
+
+  // A signed-in session, for commands that ask only that the caller is signed in.
+  std::string signed_in() {
+    app->sessions.insert("tok-signed-in", "usr_signed_in");
+    return "tok-signed-in";
+  }
 };
 
 }  // namespace orv::test
