@@ -20,6 +20,7 @@ stage() {
 
 stage "C++ unit tests" ctest --test-dir build --output-on-failure --no-tests=error -j2 \
   --output-junit "$PWD/$results/unit.xml"
+stage "fuzzing" ./scripts/run-fuzzers.sh 20 "$PWD/$results/fuzz.xml"
 stage "front-end logic" npx vitest run --config ui/vite.config.ts \
   --reporter=default --reporter=junit --outputFile.junit="$PWD/$results/ui.xml"
 stage "end to end" npx vitest run --config tests/e2e/vitest.config.ts \

@@ -1,1 +1,2 @@
+-- needs: settings.edit
 INSERT INTO shop_config (key, value) VALUES ('print_settings', ?1) ON CONFLICT(key) DO UPDATE SET value = ?1

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "app/save_targets.hpp"
 #include "auth/session_store.hpp"
 #include "backup/seal_settings.hpp"
 #include "db/connection.hpp"
@@ -10,6 +12,7 @@
 #include "platform/data_folder.hpp"
 #include "platform/fingerprint.hpp"
 #include "platform/removable_drives.hpp"
+#include "platform/serial.hpp"
 
 namespace orv::devices::scanner {
 class ScannerHub;
@@ -33,10 +36,14 @@ struct AppContext {
   std::shared_ptr<devices::scanner::ScannerHub> scanner;
   // The desktop shell's silent HTML printing; none in browser mode.
   std::shared_ptr<devices::printers::HtmlPrinter> html_printer;
+  // Where save_binary_file may write: files chosen in the desktop's save dialog.
+  SaveTargets save_targets;
   // Operating-system seams; tests put fakes here.
   std::shared_ptr<platform::FingerprintVerifier> fingerprint = platform::system_fingerprint_verifier();
   platform::EnvLookup env = platform::real_env;
   std::shared_ptr<platform::DriveLister> drives = platform::system_drive_lister();
+  // The serial ports a receipt or label may be written to.
+  std::function<platform::SerialPortList()> serial_ports = [] { return platform::list_serial_ports(); };
   // How new backups are sealed; tests lower the key-derivation cost.
   backup::SealSettings backup_sealing;
 };

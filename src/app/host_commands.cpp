@@ -1,15 +1,18 @@
 #include "app/host_commands.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 
 #include "app/app_context.hpp"
+#include "app/messages.hpp"
 #include "core/base64.hpp"
 #include "ipc/command_table.hpp"
+#include "platform/file_io.hpp"
 
 namespace orv::app {
 namespace {
@@ -23,24 +26,35 @@ Result greet(CommandContext&, const Args& args) {
   return fmt::format("Hello, {}! You've been greeted by Orvenil.", args.str("name"));
 }
 
-// Writes a document the user chose to save. The path comes from the user's own save dialog,
-// so it is used as it stands.
+bool inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const auto p = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  const auto f = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto [end, _] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  return end == f.end();
+}
+
+// Writes a document the user chose to save: only to a file picked in this run's save dialog,
+// never into the data folder, never through a link planted at the file's name.
 Result save_binary_file(CommandContext& ctx, const Args& args) {
-  if (!ctx.app.sessions.user_for(args.str("token"))) return Result::fail("Unauthorized");
+  if (!ctx.app.sessions.user_for(args.str("token"))) return Result::fail(msg::kUnauthorized);
+  if (!ctx.app.save_targets.has_dialogs()) return Result::fail(msg::kSaveNeedsDesktop);
+  const std::filesystem::path path = args.str("path");
+  if (!path.is_absolute() || !ctx.app.save_targets.approved(path)) return Result::fail(msg::kSaveNotChosen);
+  if (inside(path, ctx.app.data_dir)) return Result::fail(msg::kSaveInsideData);
 
   auto decoded = base64::decode(args.str("dataBase64"));
-  if (auto* err = std::get_if<base64::DecodeError>(&decoded)) {
-    return Result::fail("Invalid file data: " + err->message);
-  }
+  if (auto* err = std::get_if<base64::DecodeError>(&decoded)) return Result::fail(msg::kInvalidData + err->message);
   const auto& bytes = std::get<std::vector<std::uint8_t>>(decoded);
-
-  const std::string path = args.str("path");
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return Result::fail(std::string("Failed to write file: ") + std::strerror(errno));
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    return Result::fail(std::string("Failed to write file: ") + std::strerror(errno));
+  try {
+    auto fd = platform::open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    platform::write_all(fd.get(), bytes.data(), bytes.size());
+    fd.close();
+  } catch (const std::system_error& e) {
+    return Result::fail(msg::kWriteFailed + e.code().message());
   }
-  if (std::fclose(file.release()) != 0) return Result::fail(std::string("Failed to write file: ") + std::strerror(errno));
   return nullptr;
 }
 

@@ -32,6 +32,7 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 }  // namespace
 
 bool safe_item_id(std::string_view item_id) {
+  if (item_id.empty() || item_id == ".") return false;  // ".webp" and "..webp": hidden names, not items
   return item_id.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
          item_id.find("..") == std::string_view::npos;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app_context.hpp"
+#include "auth/permissions.hpp"
 #include "db/catalogue.hpp"
 #include "db/executor.hpp"
 #include "db/messages.hpp"
@@ -33,11 +34,19 @@ std::vector<std::string> params_of(const Args& args) {
 }
 
 // The statement to run: the catalogue's own text for `query`. Refusals come in this order:
-// no session, then a statement that is not in the catalogue.
+// no session, a statement that is not in the catalogue, a caller without the permission the
+// statement names.
 CatalogueEntry admitted_statement(CommandContext& ctx, const Args& args) {
-  if (!ctx.app.sessions.user_for(args.str("token"))) throw CommandError(kUnauthorized);
+  const auto user = ctx.app.sessions.user_for(args.str("token"));
+  if (!user) throw CommandError(kUnauthorized);
   auto entry = find_in_catalogue(args.str("query"));
   if (!entry) throw CommandError(kStatementNotAllowed);
+  if (!entry->needs_module.empty()) {
+    const bool allowed = ctx.app.db.with([&](Connection& conn) {
+      return auth::has_permission(conn, *user, std::string(entry->needs_module), std::string(entry->needs_action));
+    });
+    if (!allowed) throw CommandError(kPermissionDenied);
+  }
   return *entry;
 }
 

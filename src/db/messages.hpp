@@ -5,6 +5,7 @@ namespace orv::db {
 
 inline constexpr const char* kUnauthorized = "Unauthorized";
 inline constexpr const char* kStatementNotAllowed = "Statement not allowed";
+inline constexpr const char* kPermissionDenied = "PERMISSION_DENIED: Your role does not allow this.";
 inline constexpr const char* kMultipleStatements = "Multiple statements provided";
 inline constexpr const char* kNoStatement = "No statement provided";
 // Placeholders: the number of values given, then the number the statement needs.

@@ -1,6 +1,7 @@
 #include "platform/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,4 +71,20 @@ void sync_folder(const std::filesystem::path& folder) {
   // Some file systems (FAT on older kernels) refuse fsync on a folder; the file itself is synced.
   if (::fsync(fd.get()) != 0 && errno != EINVAL) fail("cannot flush " + folder.string());
 }
+void make_private_folder(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+}
+
+void make_private_file(const std::filesystem::path& file, bool create) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0);
+  const int fd = ::open(file.c_str(), flags, 0600);
+  if (fd < 0) {
+    if (errno == ENOENT && !create) return;
+    fail("cannot open " + file.string());
+  }
+  UniqueFd owned(fd);
+  if (::fchmod(fd, 0600) != 0) fail("cannot protect " + file.string());
+}
+
 }  // namespace orv::platform

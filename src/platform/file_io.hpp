@@ -40,6 +40,13 @@ void write_all(int fd, const std::uint8_t* data, std::size_t size);
 std::size_t read_full(int fd, std::uint8_t* data, std::size_t size);
 
 void sync_file(int fd);
+
+// Only the owner may enter `folder` (0700), created with its parents when missing; an existing
+// folder that others could read is tightened. Throws std::filesystem::filesystem_error.
+void make_private_folder(const std::filesystem::path& folder);
+// Only the owner may read or write `file` (0600); an empty one is created when missing and
+// `create` is set, a missing one is otherwise left missing. Never follows a final link.
+void make_private_file(const std::filesystem::path& file, bool create);
 // Makes the names in `folder` (a rename, a new file) durable.
 void sync_folder(const std::filesystem::path& folder);
 

@@ -3,7 +3,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { expect, it } from 'vitest';
-import { binary, rawRequest, startServer, tempDir } from './support';
+import { binary, ipcCall, rawRequest, startServer, tempDir } from './support';
 
 /** Pages of a PDF (as cairo writes it: plain page objects) with their /MediaBox in points. */
 function pdfPages(pdf: string): { width: number; height: number }[] {
@@ -120,8 +120,13 @@ it('leaves printing to the page in a browser window', async () => {
   const server = await startServer();
   try {
     const headers = { Host: `127.0.0.1:${server.port}`, 'X-Orvenil-Key': server.key };
+    await ipcCall(server, 'setup_super_admin', { employeeId: 'OWNER', name: 'Owner', pin: '2580' });
+    const { token } = (await ipcCall(server, 'login', { employeeId: 'OWNER', pin: '2580' })).value as { token: string };
     const print = async (job: object) =>
-      JSON.parse((await rawRequest(server.port, { method: 'POST', path: '/ipc/print_html', headers, body: JSON.stringify({ job }) })).body);
+      JSON.parse(
+        (await rawRequest(server.port, { method: 'POST', path: '/ipc/print_html', headers, body: JSON.stringify({ job, token }) }))
+          .body,
+      );
     expect(await print({ html: invoice('Browser'), pageWidthMm: 210, pageHeightMm: 297 })).toEqual({
       ok: false,
       error: 'UNSUPPORTED: printing from the browser window',

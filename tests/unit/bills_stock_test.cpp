@@ -195,6 +195,8 @@ TEST_F(BillStock, PhotosAreStoredInsideThePhotosFolder) {
       {cashier, "a/b", b64, "Invalid item id"},
       {cashier, "a\\b", b64, "Invalid item id"},
       {cashier, "..", b64, "Invalid item id"},
+      {cashier, "", b64, "Invalid item id"},
+      {cashier, ".", b64, "Invalid item id"},
       {cashier, std::string("itm\0x", 5), b64, "Invalid item id"},
       {cashier, "itm_2", "!!!!", "Invalid file data: Invalid byte 33, offset 0."},
       {cashier, "itm_3", "data:image/webp;base64,abc", "Invalid file data: Invalid padding"},
@@ -216,7 +218,9 @@ TEST_F(BillStock, PhotosAreStoredInsideThePhotosFolder) {
 TEST(BillPhotos, ItemIdsAndDataUrls) {
   EXPECT_TRUE(bills::safe_item_id("itm_1712345678901"));
   EXPECT_TRUE(bills::safe_item_id("a.b"));
-  for (const char* bad : {"..", "../x", "x/..", "a/b", "a\\b", "x..y"}) EXPECT_FALSE(bills::safe_item_id(bad)) << bad;
+  for (const char* bad : {"", ".", "..", "../x", "x/..", "a/b", "a\\b", "x..y"}) {
+    EXPECT_FALSE(bills::safe_item_id(bad)) << bad;
+  }
   EXPECT_EQ(bills::photo_base64("QUJD"), "QUJD");
   EXPECT_EQ(bills::photo_base64("data:image/webp;base64,QUJD"), "QUJD");
   EXPECT_EQ(bills::photo_base64("a,QUJD,rest,more"), "QUJD");

@@ -42,7 +42,7 @@ TEST_F(Birthdays, TheCommandAnswersTodaysRows) {
   app->db.with([](db::Connection& c) {
     c.exec("INSERT INTO customers (id, name, phone, dob) VALUES ('today', 'Today', '1', date('now', 'localtime'))");
   });
-  const auto answer = call("get_birthday_alerts", ipc::Json::object());
+  const auto answer = call("get_birthday_alerts", {{"token", signed_in()}});
   ASSERT_TRUE(answer.ok()) << answer.error();
   std::vector<ipc::Json> todays;
   for (const auto& row : answer.value()) {

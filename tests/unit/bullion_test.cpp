@@ -167,7 +167,7 @@ TEST(BullionFeed, Failures) {
 class BullionCommand : public orv::test::AppTest {};
 
 TEST_F(BullionCommand, WithoutASourceTheDeskFallsBackToManualRates) {
-  EXPECT_EQ(call("fetch_live_bullion_feed", orv::ipc::Json::object()).error(),
+  EXPECT_EQ(call("fetch_live_bullion_feed", {{"token", signed_in()}}).error(),
             "Live rate feed request failed: no live rate source is set up");
 }
 
@@ -177,7 +177,7 @@ TEST_F(BullionCommand, FetchesTheConfiguredSheet) {
     c.exec("INSERT INTO shop_config (key, value) VALUES ('bullion_feed', '{\"baseUrl\": \"" + server.base() +
            "\", \"sheetId\": \"s1\", \"siteUrl\": \"https://d.example\"}')");
   });
-  auto r = call("fetch_live_bullion_feed", orv::ipc::Json::object());
+  auto r = call("fetch_live_bullion_feed", {{"token", signed_in()}});
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value(), "GOLD\t1\n");
 }

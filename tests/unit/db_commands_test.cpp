@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/bind.hpp"
 #include "db/catalogue.hpp"
 #include "db/statement.hpp"
 #include "db_support.hpp"
@@ -16,8 +17,10 @@ namespace {
 const std::string kLoadSettings =
     "SELECT key, value FROM shop_config WHERE key IN ('print_settings', 'gst_config', 'shortcuts', 'credit_config')\n";
 const std::string kSaveGst =
+    "-- needs: settings.edit\n"
     "INSERT INTO shop_config (key, value) VALUES ('gst_config', ?1) ON CONFLICT(key) DO UPDATE SET value = ?1\n";
 const std::string kListUsers =
+    "-- needs: users.view\n"
     "SELECT id, employee_id, name, role_id, is_super_admin, is_active, created_at, last_login FROM users "
     "ORDER BY created_at DESC\n";
 
@@ -125,6 +128,43 @@ TEST_F(DbCommands, ExecutorFailuresPassThroughAndLeaveTheDatabaseUsable) {
   r = run("db_query", token, kListUsers, Json::array());
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().size(), 2u);
+}
+
+TEST_F(DbCommands, StatementsThatNameAPermissionAskTheCallersRole) {
+  const std::string cashier = "tok-cashier";
+  app->sessions.insert(cashier, "usr_2");
+  const std::string kAuditLog = "-- needs: audit.view\nSELECT * FROM audit_log ORDER BY timestamp DESC LIMIT 1000\n";
+  const std::string denied = "PERMISSION_DENIED: Your role does not allow this.";
+  struct Case {
+    const char* command;
+    std::string sql;
+    Json params;
+    const char* grant;  // the role map that lets a cashier run it
+  } cases[] = {
+      {"db_execute", kSaveGst, {"{}"}, R"({"settings":{"edit":true}})"},
+      {"db_query", kListUsers, Json::array(), R"({"users":{"view":true}})"},
+      {"db_query", kAuditLog, Json::array(), R"({"audit":{"view":true}})"},
+  };
+  for (const auto& c : cases) {
+    app->db.with([](db::Connection& conn) { conn.exec("DELETE FROM roles"); });
+    EXPECT_EQ(run(c.command, cashier, c.sql, c.params).error(), denied) << c.sql;
+    // A map that grants something else, or says "true" as text, is still a no.
+    app->db.with([](db::Connection& conn) {
+      conn.exec(R"(INSERT INTO roles (id, name, permissions) VALUES ('cashier', 'Cashier',
+                   '{"settings":{"view":true,"edit":"true"},"users":{"edit":true},"audit":{}}'))");
+    });
+    EXPECT_EQ(run(c.command, cashier, c.sql, c.params).error(), denied) << c.sql;
+    app->db.with([&](db::Connection& conn) {
+      db::execute(conn, "UPDATE roles SET permissions = ? WHERE id = 'cashier'", {std::string(c.grant)});
+    });
+    EXPECT_TRUE(run(c.command, cashier, c.sql, c.params).ok()) << c.sql;
+    EXPECT_TRUE(run(c.command, token, c.sql, c.params).ok()) << c.sql;  // the super admin
+  }
+  // Nothing was written by the refused calls: only the allowed saves of "{}".
+  EXPECT_EQ(db_scalar("SELECT value FROM shop_config WHERE key = 'gst_config'"), "{}");
+  // The settings every screen reads at sign-in need no permission.
+  app->db.with([](db::Connection& conn) { conn.exec("DELETE FROM roles"); });
+  EXPECT_TRUE(run("db_query", cashier, kLoadSettings, Json::array()).ok());
 }
 
 TEST(Catalogue, EveryStatementIsNamedAndCompilesAsOneStatementOnTheCurrentSchema) {

@@ -16,6 +16,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Test commands that need no session, so each test looks at one thing.
+Command open_to_all(Command c) {
+  c.access = Access::Open;
+  return c;
+}
+
 // Dispatch through a table built for the test, on a real application context.
 class DispatcherTest : public ::testing::Test {
  protected:
@@ -35,13 +41,13 @@ TEST_F(DispatcherTest, UnknownCommandIsRefusedByName) {
 TEST_F(DispatcherTest, ArgumentsAreCheckedBeforeTheHandlerRuns) {
   std::atomic<int> runs = 0;
   CommandTable table;
-  table.add({"db_query",
+  table.add(open_to_all({"db_query",
              {required("token", ArgKind::String), required("query", ArgKind::String),
               required("paramsList", ArgKind::Array)},
              [&](CommandContext&, const Args&) -> Result {
                ++runs;
                return nullptr;
-             }});
+             }}));
   auto d = make(std::move(table));
 
   auto r = d->call("db_query", Json{{"token", "t"}, {"query", "SELECT 1"}});
@@ -61,10 +67,10 @@ TEST_F(DispatcherTest, ArgumentsAreCheckedBeforeTheHandlerRuns) {
 
 TEST_F(DispatcherTest, NoExceptionLeavesACall) {
   CommandTable table;
-  table.add({"refuses", {}, [](CommandContext&, const Args&) -> Result { throw CommandError("VALIDATION_ERROR: no"); }});
-  table.add({"breaks", {}, [](CommandContext&, const Args&) -> Result { throw std::runtime_error("boom"); }});
-  table.add({"throws_int", {}, [](CommandContext&, const Args&) -> Result { throw 7; }});
-  table.add({"misreads", {}, [](CommandContext&, const Args& a) -> Result { return a.str("undeclared"); }});
+  table.add(open_to_all({"refuses", {}, [](CommandContext&, const Args&) -> Result { throw CommandError("VALIDATION_ERROR: no"); }}));
+  table.add(open_to_all({"breaks", {}, [](CommandContext&, const Args&) -> Result { throw std::runtime_error("boom"); }}));
+  table.add(open_to_all({"throws_int", {}, [](CommandContext&, const Args&) -> Result { throw 7; }}));
+  table.add(open_to_all({"misreads", {}, [](CommandContext&, const Args& a) -> Result { return a.str("undeclared"); }}));
   auto d = make(std::move(table));
 
   EXPECT_EQ(d->call("refuses", {}).error(), "VALIDATION_ERROR: no");
@@ -80,7 +86,7 @@ TEST_F(DispatcherTest, UiCommandsRunOneAtATimeInArrivalOrder) {
   std::vector<int> order;
   std::atomic<int> inside = 0, most_inside = 0;
   CommandTable table;
-  table.add({"step", {required("n", ArgKind::Integer)}, [&](CommandContext&, const Args& a) -> Result {
+  table.add(open_to_all({"step", {required("n", ArgKind::Integer)}, [&](CommandContext&, const Args& a) -> Result {
                const int now = ++inside;
                most_inside = std::max(most_inside.load(), now);
                std::this_thread::sleep_for(1ms);
@@ -90,7 +96,7 @@ TEST_F(DispatcherTest, UiCommandsRunOneAtATimeInArrivalOrder) {
                }
                --inside;
                return nullptr;
-             }});
+             }}));
   auto d = make(std::move(table));
 
   constexpr int kCalls = 40;
@@ -110,12 +116,12 @@ TEST_F(DispatcherTest, AsyncCommandsDoNotWaitForABusyCommandThread) {
   std::promise<void> release;
   auto released = release.get_future().share();
   CommandTable table;
-  table.add({"long_sync", {}, [released](CommandContext&, const Args&) -> Result {
+  table.add(open_to_all({"long_sync", {}, [released](CommandContext&, const Args&) -> Result {
                released.wait();
                return "sync done";
-             }});
-  table.add({"print_job", {}, [](CommandContext&, const Args&) -> Result { return "printed"; }, RunsOn::Async});
-  table.add({"quick_sync", {}, [](CommandContext&, const Args&) -> Result { return "quick"; }});
+             }}));
+  table.add(open_to_all({"print_job", {}, [](CommandContext&, const Args&) -> Result { return "printed"; }, RunsOn::Async}));
+  table.add(open_to_all({"quick_sync", {}, [](CommandContext&, const Args&) -> Result { return "quick"; }}));
   auto d = make(std::move(table));
 
   std::promise<Result> sync_answer, quick_answer;
@@ -134,7 +140,7 @@ TEST_F(DispatcherTest, AsyncCommandsDoNotWaitForABusyCommandThread) {
 
 TEST_F(DispatcherTest, AnswerCarriesTheCallingWindow) {
   CommandTable table;
-  table.add({"who", {}, [](CommandContext& ctx, const Args&) -> Result { return ctx.window; }});
+  table.add(open_to_all({"who", {}, [](CommandContext& ctx, const Args&) -> Result { return ctx.window; }}));
   auto d = make(std::move(table));
   EXPECT_EQ(d->call("who", {}, "splashscreen").value(), "splashscreen");
 }
@@ -143,6 +149,56 @@ TEST(Envelope, BothShapes) {
   EXPECT_EQ(Result(Json{{"a", 1}}).envelope(), (Json{{"ok", true}, {"value", {{"a", 1}}}}));
   EXPECT_EQ(Result(nullptr).envelope(), (Json{{"ok", true}, {"value", nullptr}}));
   EXPECT_EQ(Result::fail("Unauthorized").envelope(), (Json{{"ok", false}, {"error", "Unauthorized"}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DispatcherTest, CommandsThatNeedASessionAreRefusedWithoutOne) {
+  std::atomic<int> runs = 0;
+  CommandTable table;
+  table.add({"shop_work", {}, [&](CommandContext&, const Args&) -> Result {
+               ++runs;
+               return "done";
+             }});
+  // A command that reads its own token is left to check it with its own words.
+  table.add({"own_check", {required("token", ArgKind::String)},
+             [&](CommandContext&, const Args&) -> Result { return "checked by the command"; }});
+  auto d = make(std::move(table));
+  app->sessions.insert("tok-live", "usr_1");
+
+  for (const Json& args : {Json::object(), Json{{"token", "tok-gone"}}, Json{{"token", 7}}, Json{{"token", nullptr}}}) {
+    EXPECT_EQ(d->call("shop_work", args).error(), "UNAUTHORIZED_IPC_CALL: Invalid or expired session token.")
+        << args.dump();
+  }
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(d->call("shop_work", {{"token", "tok-live"}}).value(), "done");
+  EXPECT_EQ(d->call("own_check", {{"token", "tok-gone"}}).value(), "checked by the command");
+}
+
+Json nested(int depth) {
+  Json v = "leaf";
+  for (int i = 0; i < depth; ++i) v = Json::array({std::move(v)});
+  return v;
+}
+
+TEST_F(DispatcherTest, ArgumentsNestedTooDeepAreRefusedBeforeAnythingCopiesThem) {
+  std::atomic<int> runs = 0;
+  CommandTable table;
+  table.add(open_to_all({"take", {required("value", ArgKind::Any)}, [&](CommandContext&, const Args& a) -> Result {
+                           ++runs;
+                           return a.json("value");  // copied and printed on the way back
+                         }}));
+  auto d = make(std::move(table));
+
+  // The argument object is one level: 63 more inside it is the deepest accepted.
+  EXPECT_TRUE(d->call("take", {{"value", nested(63)}}).ok());
+  EXPECT_EQ(d->call("take", {{"value", nested(64)}}).error(), "invalid args for command `take`: nesting too deep");
+  // Deep enough to overflow the stack of anything that recurses over it.
+  Json deep = nested(100'000);
+  EXPECT_EQ(d->call("take", {{"value", std::move(deep)}}).error(), "invalid args for command `take`: nesting too deep");
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

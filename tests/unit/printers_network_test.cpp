@@ -109,7 +109,7 @@ class FakeNetworkPrinter {
 class PrintRawNetwork : public test::AppTest {
  protected:
   ipc::Result send(Json target, const std::string& bytes) {
-    return call("print_raw", {{"target", std::move(target)}, {"dataBase64", base64::encode(bytes)}});
+    return call("print_raw", {{"token", signed_in()}, {"target", std::move(target)}, {"dataBase64", base64::encode(bytes)}});
   }
 };
 
@@ -175,7 +175,7 @@ TEST_F(PrintRawNetwork, PrinterThatStopsTakingData) {
 
 TEST_F(PrintRawNetwork, BadDataIsRefusedBeforeAnythingIsSent) {
   FakeNetworkPrinter printer(AF_INET, 0, false);
-  const auto r = call("print_raw", {{"target", {{"kind", "network"}, {"host", "127.0.0.1"}, {"port", printer.port()}}},
+  const auto r = call("print_raw", {{"token", signed_in()}, {"target", {{"kind", "network"}, {"host", "127.0.0.1"}, {"port", printer.port()}}},
                                     {"dataBase64", "%%%"}});
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(r.error().starts_with("Invalid print data: ")) << r.error();
@@ -201,10 +201,10 @@ TEST_F(PrintRawNetwork, TargetsThatDoNotDecode) {
        "4294967295"},
   };
   for (const auto& [target, error] : cases) {
-    EXPECT_EQ(call("print_raw", {{"target", target}, {"dataBase64", "QQ=="}}).error(), error) << target.dump();
+    EXPECT_EQ(call("print_raw", {{"token", signed_in()}, {"target", target}, {"dataBase64", "QQ=="}}).error(), error) << target.dump();
   }
   // Decoding the target comes first, before the data is looked at.
-  EXPECT_EQ(call("print_raw", {{"target", {{"kind", "fax"}}}, {"dataBase64", "%%%"}}).error(),
+  EXPECT_EQ(call("print_raw", {{"token", signed_in()}, {"target", {{"kind", "fax"}}}, {"dataBase64", "%%%"}}).error(),
             "invalid args `kind` for command `print_raw`: unknown variant `fax`, expected one of `system`, `network`, "
             "`serial`");
 }

@@ -59,6 +59,12 @@ class PtyPrinter {
     return bytes_;
   }
 
+  // What arrived by now.
+  std::string so_far() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+  }
+
   // The line settings the program left on the port.
   termios line_settings() const {
     termios t{};
@@ -83,10 +89,24 @@ void expect_8n1_raw(const termios& t, speed_t speed) {
   EXPECT_EQ(t.c_oflag & OPOST, 0u);  // bytes go out as they are: no LF to CR LF
 }
 
-class SerialPrinting : public test::AppTest {};
+// Commands see the ports in `listed` as the computer's serial ports.
+class SerialPrinting : public test::AppTest {
+ protected:
+  std::vector<std::string> listed;
+  std::string token = signed_in();
+
+  void SetUp() override {
+    app->serial_ports = [this] { return platform::SerialPortList{listed, std::nullopt}; };
+  }
+  ipc::Result call(const std::string& name, Json args) {
+    args["token"] = token;
+    return AppTest::call(name, std::move(args));
+  }
+};
 
 TEST_F(SerialPrinting, ReceiptIsFramedAndSentAt9600) {
   PtyPrinter printer;
+  listed = {printer.port()};
   const std::string text = "      ORVENIL JEWELLERS\nBill: INV-0042      12/05/2025\n";
   const auto r = call("print_receipt", {{"portName", printer.port()}, {"receiptText", text}});
   ASSERT_TRUE(r.ok()) << r.error();
@@ -101,6 +121,7 @@ TEST_F(SerialPrinting, RawJobAtTheGivenOrDefaultSpeed) {
   const std::pair<Json, speed_t> cases[] = {{nullptr, B9600}, {19200, B19200}, {115200, B115200}};
   for (const auto& [baud, speed] : cases) {
     PtyPrinter printer;
+    listed = {printer.port()};
     Json target{{"kind", "serial"}, {"port", printer.port()}};
     if (!baud.is_null()) target["baud"] = baud;
     const auto r = call("print_raw", {{"target", target}, {"dataBase64", base64::encode(label)}});
@@ -115,6 +136,8 @@ TEST_F(SerialPrinting, PortsThatCannotBeOpened) {
   const auto not_a_port = dir.path() / "notes.txt";
   std::ofstream(not_a_port) << "keep me";
   const std::string missing = "/dev/ttyUSB-orvenil-missing";
+  PtyPrinter printer;
+  listed = {missing, not_a_port.string(), printer.port()};
 
   EXPECT_EQ(call("print_receipt", {{"portName", missing}, {"receiptText", "x"}}).error(),
             "Failed to open port " + missing + ": No such file or directory");
@@ -131,11 +154,30 @@ TEST_F(SerialPrinting, PortsThatCannotBeOpened) {
   std::getline(in, kept);
   EXPECT_EQ(kept, "keep me");
 
-  PtyPrinter printer;
   EXPECT_EQ(call("print_raw", {{"target", {{"kind", "serial"}, {"port", printer.port()}, {"baud", 12345}}},
                                {"dataBase64", "QQ=="}})
                 .error(),
             "Could not open " + printer.port() + ": 12345 baud is not a speed this port supports");
+}
+
+TEST_F(SerialPrinting, OnlyListedPortsAreWrittenTo) {
+  PtyPrinter terminal;  // a terminal that is not a printer port: left exactly as it was
+  const termios before = terminal.line_settings();
+  listed = {"/dev/ttyUSB0"};
+  const std::string refused = terminal.port() + " is not a serial port of this computer.";
+  EXPECT_EQ(call("print_receipt", {{"portName", terminal.port()}, {"receiptText", "\x1B[2J"}}).error(), refused);
+  EXPECT_EQ(call("print_raw", {{"target", {{"kind", "serial"}, {"port", terminal.port()}}}, {"dataBase64", "QQ=="}})
+                .error(),
+            refused);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(terminal.so_far(), "");
+  const termios after = terminal.line_settings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+
+  app->serial_ports = [] { return platform::SerialPortList{{}, "Permission denied"}; };
+  EXPECT_EQ(call("print_receipt", {{"portName", "/dev/ttyUSB0"}, {"receiptText", "x"}}).error(),
+            "Error listing ports: Permission denied");
 }
 
 // A /sys/class/tty and /dev made of plain folders and files.

@@ -35,6 +35,41 @@ TEST(Startup, CreatesTheFolderAndOpensTheDatabaseInWalMode) {
   EXPECT_NO_THROW(app::initialize(data));
 }
 
+std::filesystem::perms mode_of(const std::filesystem::path& p) {
+  return std::filesystem::symlink_status(p).permissions() & std::filesystem::perms::mask;
+}
+
+TEST(Startup, OnlyTheOwnerCanReadTheDataFolder) {
+  using std::filesystem::perms;
+  const auto owner_rw = perms::owner_read | perms::owner_write;
+  test::TempDir tmp;
+  struct Case {
+    const char* what;
+    bool existing;  // a folder and files left open to everyone by an older version
+  } cases[] = {{"new", false}, {"existing", true}};
+  for (const auto& c : cases) {
+    const auto data = tmp.path() / c.what;
+    if (c.existing) {
+      std::filesystem::create_directories(data);
+      std::filesystem::permissions(data, perms::owner_all | perms::group_read | perms::group_exec |
+                                             perms::others_read | perms::others_exec);
+      auto first = app::initialize(data);
+      first.reset();
+      for (const char* f : {"orvenil.db", "orvenil.db-wal", "orvenil.db-shm"}) {
+        if (!std::filesystem::exists(data / f)) std::ofstream(data / f) << "";
+        std::filesystem::permissions(data / f, owner_rw | perms::group_read | perms::others_read);
+      }
+    }
+    auto ctx = app::initialize(data);
+    ctx->db.with([](db::Connection& conn) { conn.exec("CREATE TABLE IF NOT EXISTS u (x)"); });  // WAL in use
+    EXPECT_EQ(mode_of(data), perms::owner_all) << c.what;
+    for (const char* f : {"orvenil.db", "orvenil.db-wal", "orvenil.db-shm"}) {
+      ASSERT_TRUE(std::filesystem::exists(data / f)) << c.what << " " << f;
+      EXPECT_EQ(mode_of(data / f), owner_rw) << c.what << " " << f;
+    }
+  }
+}
+
 TEST(Startup, AFolderPathThatIsAFileStopsStartUp) {
   test::TempDir tmp;
   std::ofstream(tmp.path() / "file") << "x";

@@ -22,6 +22,7 @@ inline constexpr const char* kNoAddress = "Unknown printer address {}";
 inline constexpr const char* kUnreachable =
     "Could not reach the printer at {}:{} ({}). Check it is on and on the same network.";
 inline constexpr const char* kStoppedReceiving = "Printer stopped receiving: {}";
+inline constexpr const char* kNotASerialPort = "{} is not a serial port of this computer.";
 inline constexpr const char* kSerialOpenFailed = "Could not open {}: {}";
 inline constexpr const char* kSerialWriteFailed = "Could not write to {}: {}";
 

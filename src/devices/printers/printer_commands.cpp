@@ -1,6 +1,8 @@
 #include "devices/printers/printer_commands.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 
 #include "app/app_context.hpp"
@@ -29,8 +31,27 @@ std::variant<std::filesystem::path, std::string> temp_folder() {
   return dir;
 }
 
-Result print_raw_command(CommandContext&, const Args& args) {
+// Only a port the listing shows: a path to any other device (a terminal, a disk) is refused.
+std::optional<std::string> unlisted_port(CommandContext& ctx, const std::string& port) {
+  const auto found = ctx.app.serial_ports();
+  if (found.error) return text(msg::kListPortsFailed, *found.error);
+  if (std::find(found.ports.begin(), found.ports.end(), port) == found.ports.end()) {
+    return text(msg::kNotASerialPort, port);
+  }
+  return std::nullopt;
+}
+
+Result print_receipt_command(CommandContext& ctx, const Args& args) {
+  const std::string port = args.str("portName");
+  if (auto refused = unlisted_port(ctx, port)) return Result::fail(*refused);
+  return print_receipt(port, args.str("receiptText"));
+}
+
+Result print_raw_command(CommandContext& ctx, const Args& args) {
   const RawTarget target = decode_raw_target(args.command(), args.json("target"));
+  if (const auto* t = std::get_if<SerialTarget>(&target)) {
+    if (auto refused = unlisted_port(ctx, t->port)) return Result::fail(*refused);
+  }
   const auto decoded = base64::decode(args.str("dataBase64"));
   if (const auto* err = std::get_if<base64::DecodeError>(&decoded)) {
     return Result::fail(text(msg::kInvalidData, err->message));
@@ -68,7 +89,7 @@ void register_printer_commands(ipc::CommandTable& table) {
              ipc::RunsOn::Async});
   table.add({"print_receipt",
              {ipc::required("portName", ArgKind::String), ipc::required("receiptText", ArgKind::String)},
-             [](CommandContext&, const Args& args) { return print_receipt(args.str("portName"), args.str("receiptText")); },
+             print_receipt_command,
              ipc::RunsOn::Async});
   table.add({"print_raw",
              {ipc::required("target", ArgKind::Object), ipc::required("dataBase64", ArgKind::String)},

@@ -135,6 +135,7 @@ void DesktopShell::attach(ipc::Dispatcher& dispatcher, app::AppContext& app) {
   State& s = *state_;
   s.dispatcher = &dispatcher;
   s.app = &app;
+  app.save_targets.enable_dialogs();
   install_html_printing(s);
   s.event_subscription = app.events.subscribe([&s](const std::string& event, const Json& payload) {
     std::string script = "window.__orvenilEvent && window.__orvenilEvent(" +

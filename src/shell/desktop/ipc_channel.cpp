@@ -4,6 +4,7 @@
 
 #include "app/app_context.hpp"
 #include "app/app_info.hpp"
+#include "core/json_bounds.hpp"
 #include "ipc/dispatcher.hpp"
 #include "shell/desktop/dialogs.hpp"
 #include "platform/opener.hpp"
@@ -38,6 +39,18 @@ struct PendingReply {
 };
 
 using Reply = std::shared_ptr<PendingReply>;
+
+// The command a message names when it cannot be read whole: the page writes `{"cmd":"<name>",…`.
+std::string command_named_in(std::string_view body) {
+  constexpr std::string_view prefix = "{\"cmd\":\"";
+  if (body.substr(0, prefix.size()) != prefix) return "?";
+  body.remove_prefix(prefix.size());
+  const auto end = body.find('"');
+  const auto name = body.substr(0, end);
+  const bool plain = end != std::string_view::npos && name.size() <= 64 &&
+                     name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
+  return plain ? std::string(name) : "?";
+}
 
 GtkWidget* window_by_label(State& s, const std::string& label) {
   if (label == kMainLabel) return s.main_window;
@@ -74,7 +87,12 @@ void shell_operation(State& s, const std::string& op, const Json& args, const Re
     return reply->send(nullptr);
   }
   if (op.rfind("dialog_", 0) == 0) {
-    return run_dialog(GTK_WINDOW(s.main_window), op, args, [reply](ipc::Result r) { reply->send(r); });
+    // A file chosen to save into becomes the one place save_binary_file may write it.
+    app::AppContext* app = op == "dialog_save" ? s.app : nullptr;
+    return run_dialog(GTK_WINDOW(s.main_window), op, args, [reply, app](ipc::Result r) {
+      if (app && r.ok() && r.value().is_string()) app->save_targets.approve(r.value().get<std::string>());
+      reply->send(r);
+    });
   }
   reply->send(ipc::Result::fail("unknown shell operation: " + op));
 }
@@ -86,8 +104,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   Json request;
   if (jsc_value_is_string(message)) {
     gchar* text = jsc_value_to_string(message);
-    request = Json::parse(text, nullptr, false);
+    const std::string body(text);
     g_free(text);
+    // The arguments sit one level inside the message.
+    JsonTextProblem problem = JsonTextProblem::None;
+    request = parse_bounded_json(body, &problem, kMaxJsonDepth + 1).value_or(Json());
+    if (problem == JsonTextProblem::TooDeep) {
+      reply->send(ipc::Result::fail(nesting_too_deep_text(command_named_in(body))));
+      return TRUE;
+    }
   }
   if (!request.is_object()) {
     reply->send(ipc::Result::fail("malformed message: expected a JSON object text"));

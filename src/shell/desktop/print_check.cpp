@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_context.hpp"
+#include "core/uuid.hpp"
 #include "shell/desktop/html_print.hpp"
 
 namespace orv::shell::desktop {
@@ -18,12 +20,13 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kSendJob = R"JS(
-const reply = await window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({ cmd: 'print_html', args: { job } }));
+const reply = await window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({ cmd: 'print_html', args: { job, token } }));
 return typeof reply === 'string' ? reply : JSON.stringify(reply);
 )JS";
 
 struct Check {
   State* state;
+  std::string token;  // a session of the check's own, as a signed-in page would have
   fs::path dir;
   Json jobs;
   std::size_t next = 0;
@@ -88,7 +91,8 @@ void job_done(GObject* view, GAsyncResult* result, gpointer data) {
 
 void send_next(Check* c) {
   if (c->next >= c->jobs.size()) return finish(c);
-  const std::string script = "const job = " + c->jobs[c->next++].dump() + ";\n" + kSendJob;
+  const std::string script = "const job = " + c->jobs[c->next++].dump() + ";\nconst token = " +
+                             Json(c->token).dump() + ";\n" + kSendJob;
   webkit_web_view_call_async_javascript_function(c->state->main_view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                                  nullptr, job_done, c);
 }
@@ -106,7 +110,9 @@ gboolean wait_for_page(gpointer data) {
 void start_print_check(State& state, const std::string& dir) {
   std::ifstream in(fs::path(dir) / "jobs.json");
   if (!in) return;  // only the PDF folder is wanted
-  auto* c = new Check{&state, dir, Json::parse(in, nullptr, false), 0, Json::array(), {}};
+  const std::string token = new_uuid();
+  state.app->sessions.insert(token, "print-check");
+  auto* c = new Check{&state, token, dir, Json::parse(in, nullptr, false), 0, Json::array(), {}};
   if (!c->jobs.is_array()) c->jobs = Json::array();
   new_pdfs(*c);  // whatever was there before does not count
   g_timeout_add(100, wait_for_page, c);
