@@ -35,7 +35,9 @@ int serve_in_browser(ipc::Dispatcher& dispatcher, app::AppContext& ctx, const ap
     return 1;
   }
   // One write: the scanner's thread prints its own lines meanwhile, and tests read this one whole.
-  const std::string ready = "Orvenil ready: http://127.0.0.1:" + std::to_string(port) + "/?key=" + secret + "\n";
+  // The key rides in the fragment, which a browser never sends to any server; the page moves it
+  // to its session storage and sends it as a header.
+  const std::string ready = "Orvenil ready: http://127.0.0.1:" + std::to_string(port) + "/#key=" + secret + "\n";
   std::cout << ready << std::flush;
   bridge.run();
   return 0;

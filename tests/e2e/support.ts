@@ -1,6 +1,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +15,7 @@ export function tempDir(prefix = 'orvenil-e2e-'): string {
 }
 
 export interface Server {
+  /** `http://127.0.0.1:<port>/#key=<secret>`, as the program prints it. */
   readyUrl: string;
   origin: string;
   port: number;
@@ -36,7 +38,7 @@ export async function startServer(extraArgs: string[] = []): Promise<Server> {
     const timer = setTimeout(() => reject(new Error(`no ready line in 15 s; stderr: ${err}`)), 15_000);
     child.stdout!.on('data', (d) => {
       out += String(d);
-      const m = /^Orvenil ready: (http:\/\/127\.0\.0\.1:\d+\/\?key=[0-9a-f]{64})$/m.exec(out);
+      const m = /^Orvenil ready: (http:\/\/127\.0\.0\.1:\d+\/#key=[0-9a-f]{64})$/m.exec(out);
       if (m) {
         clearTimeout(timer);
         resolveReady(m[1]!);
@@ -52,7 +54,8 @@ export async function startServer(extraArgs: string[] = []): Promise<Server> {
     readyUrl,
     origin: url.origin,
     port: Number(url.port),
-    key: url.searchParams.get('key')!,
+    // The key rides in the fragment, which browsers never send: the page moves it to a header.
+    key: url.hash.replace(/^#key=/, ''),
     dataDir,
     stderr: () => err,
     stop: () => stopChild(child, dataDir),
@@ -121,7 +124,16 @@ export function rawRequest(
 }
 
 /** Attempts a WebSocket upgrade and reports the status the server answered with. */
-export function upgradeStatus(port: number, path: string, headers: Record<string, string>): Promise<number> {
+export async function upgradeStatus(port: number, path: string, headers: Record<string, string>): Promise<number> {
+  return (await upgrade(port, path, headers)).status;
+}
+
+/** Attempts a WebSocket upgrade and reports the server's status and headers. */
+export function upgrade(
+  port: number,
+  path: string,
+  headers: Record<string, string>,
+): Promise<{ status: number; headers: http.IncomingHttpHeaders }> {
   return new Promise((resolveStatus, reject) => {
     const req = http.request({
       host: '127.0.0.1',
@@ -137,11 +149,11 @@ export function upgradeStatus(port: number, path: string, headers: Record<string
     });
     req.on('upgrade', (res, socket) => {
       socket.destroy();
-      resolveStatus(res.statusCode ?? 0);
+      resolveStatus({ status: res.statusCode ?? 0, headers: res.headers });
     });
     req.on('response', (res) => {
       res.resume();
-      resolveStatus(res.statusCode ?? 0);
+      resolveStatus({ status: res.statusCode ?? 0, headers: res.headers });
     });
     req.on('error', reject);
     req.end();
@@ -164,4 +176,24 @@ export async function ipcCall(server: Server, name: string, args: Record<string,
   });
   if (res.status !== 200) throw new Error(`/ipc/${name} answered HTTP ${res.status}: ${res.body}`);
   return JSON.parse(res.body) as IpcAnswer;
+}
+
+/** Sends `request` byte for byte (duplicate headers and all) and reads until the server closes. */
+export function rawExchange(port: number, request: string | Buffer, timeoutMs = 10_000): Promise<string> {
+  return new Promise((resolveText, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    let text = '';
+    const timer = setTimeout(() => {
+      socket.destroy();
+      reject(new Error(`no end of answer in ${timeoutMs} ms: ${text}`));
+    }, timeoutMs);
+    socket.setEncoding('utf8');
+    socket.on('data', (d) => (text += d));
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      clearTimeout(timer);
+      resolveText(text);
+    });
+    socket.write(request);
+  });
 }

@@ -25,14 +25,13 @@ TEST(HttpRules, OriginMustBeThePagesOwn) {
   }
 }
 
-TEST(HttpRules, CookiesAndQueries) {
-  EXPECT_EQ(cookie_value("a=1; orvenil_key_80=abc; b=2", "orvenil_key_80"), "abc");
-  EXPECT_EQ(cookie_value("orvenil_key_80=abc", "orvenil_key_8"), std::nullopt);
-  EXPECT_EQ(cookie_value("", "x"), std::nullopt);
+TEST(HttpRules, Queries) {
   EXPECT_EQ(query_param("/?key=abc&x=1", "key"), "abc");
   EXPECT_EQ(query_param("/?x=1&key=", "key"), "");
   EXPECT_EQ(query_param("/?monkey=abc", "key"), std::nullopt);
   EXPECT_EQ(query_param("/key=abc", "key"), std::nullopt);
+  EXPECT_EQ(query_param("/photos/a.jpg?key=abc&key=def", "key"), "abc");
+  EXPECT_EQ(query_param("/photos/a.jpg?key", "key"), "");
 }
 
 TEST(HttpRules, SecretComparison) {

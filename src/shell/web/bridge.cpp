@@ -10,9 +10,10 @@
 
 #include <deque>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,38 +22,39 @@
 #include "ipc/dispatcher.hpp"
 #include "shell/assets.hpp"
 #include "shell/photo_path.hpp"
-#include "shell/web/http_rules.hpp"
 
 namespace orv::shell::web {
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
 using Json = nlohmann::json;
-using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-// Large enough for any document or photo the page saves through a command.
-constexpr std::size_t kMaxBody = 256u * 1024 * 1024;
-constexpr auto kReadTimeout = std::chrono::seconds(30);
+// The page sends nothing on its event stream but control frames.
+constexpr std::size_t kMaxEventsMessage = 4096;
 
-std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
-
-Response text_response(const Request& req, http::status status, std::string body,
+Response text_response(unsigned version, bool keep_alive, http::status status, std::string body,
                        std::string_view type = "text/plain; charset=utf-8") {
-  Response res{status, req.version()};
+  Response res{status, version};
   res.set(http::field::content_type, beast::string_view(type.data(), type.size()));
   res.set(http::field::cache_control, "no-store");
   res.set("X-Content-Type-Options", "nosniff");
-  res.keep_alive(req.keep_alive());
+  res.keep_alive(keep_alive);
   res.body() = std::move(body);
   res.prepare_payload();
   return res;
+}
+
+// The ends of a connection the client caused, or the deadline: nothing to answer.
+bool connection_gone(const beast::error_code& ec) {
+  return ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
+         ec == beast::error::timeout || ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
+         ec == asio::error::broken_pipe || ec == asio::error::bad_descriptor;
 }
 
 // Completes with the command's answer on the caller's executor.
@@ -79,163 +81,174 @@ struct WebBridge::Impl {
     bool writing = false;
   };
 
-  Impl(ipc::Dispatcher& d, app::AppContext& a, std::string s)
-      : dispatcher(d), app(a), secret(std::move(s)), acceptor(ioc), signals(ioc, SIGINT, SIGTERM) {}
+  // One open connection, counted from its accept to the end of its session.
+  class Slot {
+   public:
+    explicit Slot(std::size_t& count) : count_(&count) { ++*count_; }
+    Slot(Slot&& other) noexcept : count_(std::exchange(other.count_, nullptr)) {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    Slot& operator=(Slot&&) = delete;
+    ~Slot() {
+      if (count_) --*count_;
+    }
+
+   private:
+    std::size_t* count_;
+  };
+
+  Impl(ipc::Dispatcher& d, app::AppContext& a, std::string s, BridgeLimits l)
+      : dispatcher(d),
+        app(a),
+        secret(std::move(s)),
+        limits(l),
+        acceptor(ioc),
+        signals(ioc),
+        backoff(ioc) {}
 
   ipc::Dispatcher& dispatcher;
   app::AppContext& app;
   const std::string secret;
+  const BridgeLimits limits;
+  // Touched only on the io thread. Declared ahead of the io_context: sessions it destroys
+  // at the end still count themselves out.
+  std::size_t open_connections = 0;
+  std::set<std::shared_ptr<EventClient>> clients;
   asio::io_context ioc;
   tcp::acceptor acceptor;
   asio::signal_set signals;
+  asio::steady_timer backoff;
   std::uint16_t port = 0;
-  std::set<std::shared_ptr<EventClient>> clients;  // touched only on the io thread
   int subscription = 0;
 
-  enum class Gate { Pass, BadHost, BadOrigin, NoSecret };
+  GateConfig gate() const { return GateConfig{port, secret, limits.max_command_body}; }
 
-  Gate check(const Request& req) const {
-    const std::string host(sv(req[http::field::host]));
-    if (!host_allowed(host, port)) return Gate::BadHost;
-    if (!origin_allowed(sv(req[http::field::origin]), host)) return Gate::BadOrigin;
-    std::string presented(sv(req["X-Orvenil-Key"]));
-    if (presented.empty()) presented = cookie_value(sv(req[http::field::cookie]), cookie_name(port)).value_or("");
-    return secret_matches(presented, secret) ? Gate::Pass : Gate::NoSecret;
-  }
-
-  static std::optional<Response> refusal(const Request& req, Gate gate) {
-    switch (gate) {
-      case Gate::Pass: return std::nullopt;
-      case Gate::BadHost: return text_response(req, http::status::forbidden, "Forbidden: unexpected Host");
-      case Gate::BadOrigin: return text_response(req, http::status::forbidden, "Forbidden: foreign Origin");
-      case Gate::NoSecret: return text_response(req, http::status::unauthorized, "Unauthorized: missing or wrong key");
-    }
-    return std::nullopt;
-  }
-
-  awaitable<Response> handle(const Request& req) {
-    const std::string_view raw_path = sv(req.target()).substr(0, sv(req.target()).find('?'));
-    if (raw_path.rfind("/photos/", 0) == 0 && req.method() == http::verb::get) {
-      if (auto refused = refusal(req, check(req))) co_return *refused;
-      co_return photo(req, raw_path.substr(8));
-    }
-    const auto path = clean_path(sv(req.target()));
-    if (!path) co_return text_response(req, http::status::bad_request, "Bad request target");
-
-    // The ready URL: trade the key in the query for a cookie, then show the page.
-    if (req.method() == http::verb::get) {
-      if (auto key = query_param(sv(req.target()), "key")) {
-        const std::string host(sv(req[http::field::host]));
-        if (!host_allowed(host, port)) co_return *refusal(req, Gate::BadHost);
-        if (!secret_matches(*key, secret)) co_return *refusal(req, Gate::NoSecret);
-        Response res = text_response(req, http::status::see_other, "");
-        res.set(http::field::set_cookie,
-                cookie_name(port) + "=" + secret + "; Path=/; HttpOnly; SameSite=Strict");
-        res.set(http::field::location, "/");
-        co_return res;
-      }
-    }
-    if (auto refused = refusal(req, check(req))) co_return *refused;
-
-    if (req.method() == http::verb::post && path->rfind("/ipc/", 0) == 0) {
-      co_return co_await call_command(req, path->substr(5));
-    }
-    if (req.method() == http::verb::post && *path == "/shell/app_info") {
-      Json info{{"dataDir", app.data_dir.string()}, {"version", app::kVersion}, {"productName", app::kProductName}};
-      co_return text_response(req, http::status::ok, ipc::Result(info).envelope().dump(), "application/json");
-    }
-    if (req.method() == http::verb::get || req.method() == http::verb::head) co_return static_file(req, *path);
-    co_return text_response(req, http::status::method_not_allowed, "Method not allowed");
-  }
-
-  awaitable<Response> call_command(const Request& req, std::string name) {
-    Json args = Json::object();
-    if (!req.body().empty()) {
-      args = Json::parse(req.body(), nullptr, false);
-      if (args.is_discarded()) {
-        co_return text_response(req, http::status::bad_request, "The body is not valid JSON");
-      }
-    }
-    ipc::Result result = co_await async_dispatch(dispatcher, std::move(name), std::move(args), use_awaitable);
-    co_return text_response(req, http::status::ok,
+  awaitable<Response> call_command(unsigned version, bool keep, std::string name, std::string_view body) {
+    auto judged = judge_body(name, body);
+    if (!judged.args) co_return text_response(version, keep, judged.status, std::move(judged.text), judged.content_type);
+    ipc::Result result = co_await async_dispatch(dispatcher, std::move(name), std::move(*judged.args), use_awaitable);
+    co_return text_response(version, keep, http::status::ok,
                             result.envelope().dump(-1, ' ', false, Json::error_handler_t::replace),
                             "application/json");
   }
 
-  // Files under the photos folder only; the same rules as the desktop's photo scheme.
-  Response photo(const Request& req, std::string_view encoded) const {
-    const auto decoded = percent_decode(encoded);
-    const auto file = decoded ? resolve_photo(app.data_dir / "photos", *decoded) : std::nullopt;
-    if (!file) return text_response(req, http::status::not_found, "Not found");
-    std::ifstream in(*file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text_response(req, http::status::ok, std::move(bytes), content_type_for(file->string()));
+  Response app_info(unsigned version, bool keep) const {
+    Json info{{"dataDir", app.data_dir.string()}, {"version", app::kVersion}, {"productName", app::kProductName}};
+    return text_response(version, keep, http::status::ok, ipc::Result(info).envelope().dump(), "application/json");
   }
 
-  static Response static_file(const Request& req, const std::string& path) {
+  // Files under the photos folder only; the same rules as the desktop's photo scheme.
+  Response photo(unsigned version, bool keep, bool head_only, const std::string& relative) const {
+    const auto file = resolve_photo(app.data_dir / "photos", relative);
+    if (!file) return text_response(version, keep, http::status::not_found, "Not found");
+    std::ifstream in(*file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Response res = text_response(version, keep, http::status::ok, std::move(bytes), content_type_for(file->string()));
+    if (head_only) res.body().clear();
+    return res;
+  }
+
+  static Response static_file(unsigned version, bool keep, bool head_only, const std::string& path) {
     std::string rel = path == "/" ? "index.html" : path.substr(1);
     if (!rel.empty() && rel.back() == '/') rel += "index.html";
     auto asset = find_asset(rel);
     // Screen addresses without a file extension belong to the single-page app.
     if (!asset && rel.find('.') == std::string::npos) asset = find_asset("index.html");
-    if (!asset) return text_response(req, http::status::not_found, "Not found");
-    Response res = text_response(req, http::status::ok, std::string(asset->bytes), content_type_for(asset->path));
+    if (!asset) return text_response(version, keep, http::status::not_found, "Not found");
+    Response res =
+        text_response(version, keep, http::status::ok, std::string(asset->bytes), content_type_for(asset->path));
     if (asset->path.rfind("assets/", 0) == 0) res.set(http::field::cache_control, "max-age=31536000, immutable");
-    if (req.method() == http::verb::head) res.body().clear();
+    if (head_only) res.body().clear();
     return res;
   }
 
-  awaitable<void> session(tcp::socket socket) {
+  awaitable<void> session(tcp::socket socket, Slot /*counted while this runs*/) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
+    beast::error_code ec;
     for (;;) {
-      http::request_parser<http::string_body> parser;
-      parser.body_limit(kMaxBody);
-      stream.expires_after(kReadTimeout);
-      beast::error_code ec;
-      co_await http::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
-      if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout) break;
+      // One deadline for the header and the body together.
+      HeadParser head;
+      prepare_head_parser(head);
+      stream.expires_after(limits.request_deadline);
+      co_await http::async_read_header(stream, buffer, head, asio::redirect_error(use_awaitable, ec));
       if (ec) {
-        Request dummy;
-        dummy.version(11);
-        auto res = text_response(dummy, ec == http::error::body_limit ? http::status::payload_too_large
-                                                                      : http::status::bad_request,
-                                 "Bad request: " + ec.message());
-        res.keep_alive(false);
-        co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
+        if (!connection_gone(ec)) {
+          auto res = text_response(11, false, status_for_read_error(ec), "Bad request: " + ec.message());
+          stream.expires_after(limits.write_deadline);
+          co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
+        }
         break;
       }
-      Request req = parser.release();
-      stream.expires_never();
 
-      if (websocket::is_upgrade(req)) {
-        if (auto refused = refusal(req, check(req))) {
-          refused->keep_alive(false);
-          co_await http::async_write(stream, *refused, asio::redirect_error(use_awaitable, ec));
+      const HeadVerdict verdict = judge_head(head, gate());
+      const unsigned version = head.get().version();
+      const bool head_only = head.get().method() == http::verb::head;
+      bool keep = head.get().keep_alive() && !verdict.close_after;
+      Response res;
+      bool gone = false;
+      switch (verdict.route) {
+        case Route::Refused:
+          // Answered from the header alone; the body, if any, is never read.
+          keep = false;
+          res = text_response(version, false, verdict.status, verdict.text);
+          break;
+        case Route::Events:
+          stream.expires_never();
+          co_await events_session(std::move(stream), head.release(), verdict.subprotocol);
+          co_return;
+        case Route::Static:
+          res = static_file(version, keep, head_only, verdict.target);
+          break;
+        case Route::Photo:
+          res = photo(version, keep, head_only, verdict.target);
+          break;
+        case Route::Command:
+        case Route::AppInfo: {
+          BodyParser body(std::move(head));
+          prepare_body_parser(body, verdict);
+          ec = {};
+          if (!body.is_done()) {
+            co_await http::async_read(stream, buffer, body, asio::redirect_error(use_awaitable, ec));
+          }
+          if (ec) {
+            gone = connection_gone(ec);
+            keep = false;
+            res = text_response(version, false, status_for_read_error(ec), "Bad request: " + ec.message());
+            break;
+          }
+          stream.expires_never();  // a command may take its time
+          keep = body.get().keep_alive();
+          if (verdict.route == Route::AppInfo) {
+            res = app_info(version, keep);
+          } else {
+            res = co_await call_command(version, keep, verdict.target, body.get().body());
+          }
           break;
         }
-        if (clean_path(sv(req.target())).value_or("") != "/events") {
-          auto res = text_response(req, http::status::not_found, "Not found");
-          res.keep_alive(false);
-          co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
-          break;
-        }
-        co_await events_session(std::move(stream), std::move(req));
-        co_return;
       }
-
-      Response res = co_await handle(req);
-      const bool keep = res.keep_alive();
+      if (gone) break;
+      stream.expires_after(limits.write_deadline);
       co_await http::async_write(stream, res, asio::redirect_error(use_awaitable, ec));
       if (ec || !keep) break;
     }
     beast::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream.socket().close(ignored);
   }
 
-  awaitable<void> events_session(beast::tcp_stream stream, Request req) {
+  awaitable<void> events_session(beast::tcp_stream stream, http::request<http::empty_body> req,
+                                 std::string subprotocol) {
     auto client = std::make_shared<EventClient>(std::move(stream));
-    client->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    // Pings at half the idle time: a page that answers them stays, however quiet the shop is.
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.keep_alive_pings = true;
+    client->ws.set_option(timeouts);
+    client->ws.read_message_max(kMaxEventsMessage);
+    // Only the plain protocol is echoed; the one that carries the key never leaves the page.
+    client->ws.set_option(websocket::stream_base::decorator([subprotocol](websocket::response_type& res) {
+      if (!subprotocol.empty()) res.set(http::field::sec_websocket_protocol, subprotocol);
+    }));
     beast::error_code ec;
     co_await client->ws.async_accept(req, asio::redirect_error(use_awaitable, ec));
     if (ec) co_return;
@@ -249,13 +262,26 @@ struct WebBridge::Impl {
     clients.erase(client);
   }
 
-  void broadcast(std::string text) {
+  void broadcast(const std::string& text) {
+    std::vector<std::shared_ptr<EventClient>> stalled;
     for (const auto& client : clients) {
+      if (client->outbox.size() >= limits.events_outbox) {
+        stalled.push_back(client);
+        continue;
+      }
       client->outbox.push_back(text);
       if (!client->writing) {
         client->writing = true;
         asio::co_spawn(ioc, drain(client), asio::detached);
       }
+    }
+    // A page that stopped reading would hold its queue forever: drop it, the others go on.
+    for (const auto& client : stalled) {
+      std::cerr << "orvenil: dropped a browser event stream that stopped reading (" << client->outbox.size()
+                << " messages waiting)" << std::endl;
+      clients.erase(client);
+      client->outbox.clear();
+      beast::get_lowest_layer(client->ws).close();
     }
   }
 
@@ -274,20 +300,39 @@ struct WebBridge::Impl {
   }
 
   awaitable<void> accept_loop() {
+    bool failing = false;
     for (;;) {
       beast::error_code ec;
       tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
       if (ec == asio::error::operation_aborted) co_return;
-      if (ec) continue;
-      asio::co_spawn(ioc, session(std::move(socket)), [](std::exception_ptr) {
+      if (ec) {
+        // Out of descriptors (EMFILE, ENFILE) or the like: the waiting connection stays
+        // queued and the acceptor stays readable, so trying again at once would spin.
+        if (!failing) {
+          std::cerr << "orvenil: the browser bridge cannot accept a connection (" << ec.message()
+                    << "); trying again every " << limits.accept_backoff.count() << " ms" << std::endl;
+          failing = true;
+        }
+        backoff.expires_after(limits.accept_backoff);
+        co_await backoff.async_wait(asio::redirect_error(use_awaitable, ec));
+        if (ec == asio::error::operation_aborted) co_return;
+        continue;
+      }
+      failing = false;
+      if (open_connections >= limits.max_connections) {
+        beast::error_code ignored;
+        socket.close(ignored);  // over the cap: closed at once, nothing read
+        continue;
+      }
+      asio::co_spawn(ioc, session(std::move(socket), Slot(open_connections)), [](std::exception_ptr) {
         // A connection that fails ends alone; the bridge keeps serving.
       });
     }
   }
 };
 
-WebBridge::WebBridge(ipc::Dispatcher& dispatcher, app::AppContext& app, std::string secret)
-    : impl_(std::make_unique<Impl>(dispatcher, app, std::move(secret))) {}
+WebBridge::WebBridge(ipc::Dispatcher& dispatcher, app::AppContext& app, std::string secret, BridgeLimits limits)
+    : impl_(std::make_unique<Impl>(dispatcher, app, std::move(secret), limits)) {}
 
 WebBridge::~WebBridge() {
   if (impl_->subscription) impl_->app.events.unsubscribe(impl_->subscription);
@@ -304,13 +349,19 @@ std::uint16_t WebBridge::listen(std::uint16_t port) {
 
   impl_->subscription = impl_->app.events.subscribe([impl = impl_.get()](const std::string& event, const Json& payload) {
     std::string text = Json{{"event", event}, {"payload", payload}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-    asio::post(impl->ioc, [impl, text = std::move(text)]() mutable { impl->broadcast(std::move(text)); });
+    asio::post(impl->ioc, [impl, text = std::move(text)] { impl->broadcast(text); });
   });
   return impl_->port;
 }
 
 void WebBridge::run() {
-  impl_->signals.async_wait([this](const beast::error_code&, int) { stop(); });
+  if (impl_->limits.stop_on_signals) {
+    impl_->signals.add(SIGINT);
+    impl_->signals.add(SIGTERM);
+    impl_->signals.async_wait([this](const beast::error_code& ec, int) {
+      if (!ec) stop();
+    });
+  }
   asio::co_spawn(impl_->ioc, impl_->accept_loop(), asio::detached);
   impl_->ioc.run();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "shell/web/request_judge.hpp"
 
 namespace orv::app {
 struct AppContext;
@@ -13,18 +17,40 @@ class Dispatcher;
 
 namespace orv::shell::web {
 
-// Browser mode: the UI, the command calls and the event stream on 127.0.0.1, all behind a
-// per-run secret (cookie or X-Orvenil-Key header) with Host and Origin checks.
+// What one page or one stuck client may hold. Tests shorten them.
+struct BridgeLimits {
+  // From the first wait for a request to its last body byte: a client that trickles its
+  // header or body is cut off when it passes.
+  std::chrono::milliseconds request_deadline{10'000};
+  // For writing one answer.
+  std::chrono::milliseconds write_deadline{30'000};
+  // Open connections, event streams included; one more is closed as soon as it is accepted.
+  std::size_t max_connections = 64;
+  std::uint64_t max_command_body = kMaxCommandBody;
+  // Event messages queued for one page; a page with more than this waiting has stopped
+  // reading and is dropped (its socket closed; the page reconnects when it wakes up).
+  std::size_t events_outbox = 256;
+  // The pause after a failed accept (out of descriptors): the loop must not spin.
+  std::chrono::milliseconds accept_backoff{100};
+  // Stop on SIGINT and SIGTERM (the program); tests stop the bridge themselves.
+  bool stop_on_signals = true;
+};
+
+// Browser mode: the UI, the command calls and the event stream on 127.0.0.1. Every request is
+// judged by its header first (Host, Origin, key: see request_judge.hpp); the per-run secret
+// comes in the X-Orvenil-Key header, the /events protocol list, or the `key` query parameter
+// of /photos/*, never in a cookie. The built front end itself needs no key.
 class WebBridge {
  public:
-  WebBridge(ipc::Dispatcher& dispatcher, app::AppContext& app, std::string secret);
+  WebBridge(ipc::Dispatcher& dispatcher, app::AppContext& app, std::string secret, BridgeLimits limits = {});
   ~WebBridge();
 
   // Binds 127.0.0.1:port (0: any free port) and returns the port bound. Throws on failure.
   std::uint16_t listen(std::uint16_t port);
 
-  // Serves until stop() or SIGINT/SIGTERM.
+  // Serves until stop() (or SIGINT/SIGTERM when the limits say so).
   void run();
+  // From any thread.
   void stop();
 
  private:

@@ -14,19 +14,6 @@ bool origin_allowed(std::string_view origin, std::string_view host) {
   return origin == "http://" + std::string(host);
 }
 
-std::optional<std::string> cookie_value(std::string_view header, std::string_view name) {
-  while (!header.empty()) {
-    auto semi = header.find(';');
-    auto part = header.substr(0, semi);
-    header = semi == std::string_view::npos ? std::string_view{} : header.substr(semi + 1);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    auto eq = part.find('=');
-    if (eq != std::string_view::npos && part.substr(0, eq) == name) return std::string(part.substr(eq + 1));
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> query_param(std::string_view target, std::string_view name) {
   auto q = target.find('?');
   if (q == std::string_view::npos) return std::nullopt;
@@ -48,7 +35,18 @@ bool secret_matches(std::string_view presented, std::string_view secret) {
   return sodium_memcmp(presented.data(), secret.data(), secret.size()) == 0;
 }
 
-std::string cookie_name(std::uint16_t port) { return "orvenil_key_" + std::to_string(port); }
+std::vector<std::string_view> header_list(std::string_view value) {
+  std::vector<std::string_view> items;
+  while (!value.empty()) {
+    const auto comma = value.find(',');
+    auto item = value.substr(0, comma);
+    value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (!item.empty()) items.push_back(item);
+  }
+  return items;
+}
 
 std::optional<std::string> clean_path(std::string_view target) {
   auto path = target.substr(0, target.find('?'));

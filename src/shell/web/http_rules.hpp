@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::shell::web {
 
@@ -15,14 +16,15 @@ bool host_allowed(std::string_view host, std::uint16_t port);
 // No Origin (a plain navigation) is fine; otherwise it must be the page's own origin.
 bool origin_allowed(std::string_view origin, std::string_view host);
 
-std::optional<std::string> cookie_value(std::string_view cookie_header, std::string_view name);
-
+// The first `name=` parameter of the target's query, taken as written (no decoding).
 std::optional<std::string> query_param(std::string_view target, std::string_view name);
+
+// The items of a comma-separated header list (Sec-WebSocket-Protocol), blanks around them
+// trimmed and empty items left out.
+std::vector<std::string_view> header_list(std::string_view value);
 
 // Constant-time comparison of a presented secret with ours.
 bool secret_matches(std::string_view presented, std::string_view secret);
-
-std::string cookie_name(std::uint16_t port);
 
 // The path part of a request target without its query, or nothing when it is not a clean
 // absolute path (dot segments, backslashes, NUL, encoded characters).

@@ -1,10 +1,14 @@
-import { createBrowserTransport } from './browser';
+import { claimKey, createBrowserTransport } from './browser';
 import { createDesktopTransport, desktopHandler } from './desktop';
 import type { Transport } from './types';
 
 export type * from './types';
 
 let current: Transport | null = null;
+
+// Browser mode: the key comes in the address's fragment. Take it out now, while the modules
+// load and before the hash router reads the address and the first screen renders.
+if (!desktopHandler(globalThis.window)) claimKey(globalThis.window);
 
 /** The transport of this page: the desktop shell's when it hosts us, else the browser bridge. */
 export function host(): Transport {
