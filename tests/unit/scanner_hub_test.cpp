@@ -1,4 +1,7 @@
+#include <atomic>
 #include <thread>
+
+#include "ipc/command_table.hpp"
 
 #include "scanner_support.hpp"
 
@@ -110,17 +113,84 @@ TEST(ScannerHub, CodeComparison) {
   EXPECT_FALSE(no_code.code_matches(""));
 }
 
+TEST(ScannerHub, ANewCodeIsInForceAtOnceAndTheServerIsTold) {
+  const auto owned = make_hub();
+  auto& hub = *owned;
+  int told = 0;
+  std::string seen_when_told;
+  hub.attach_phones([](std::string) {}, [&] {
+    ++told;
+    seen_when_told = hub.pairing_code();
+  });
+  hub.set_pairing_code("Zz98Yy76");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(seen_when_told, "Zz98Yy76");  // told after the change
+  EXPECT_EQ(hub.pairing_code(), "Zz98Yy76");
+  EXPECT_TRUE(hub.code_matches("Zz98Yy76"));
+  EXPECT_FALSE(hub.code_matches("Ab12Cd34"));
+  hub.detach_phones();
+  hub.set_pairing_code("Ab12Cd34");
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(hub.code_matches("Ab12Cd34"));
+}
+
+TEST(ScannerHub, CodesChangeWhileOthersCompare) {
+  const auto owned = make_hub();
+  auto& hub = *owned;
+  std::atomic<bool> stop{false};
+  std::atomic<int> odd{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const bool a = hub.code_matches("Ab12Cd34"), b = hub.code_matches("Zz98Yy76");
+      if (a && b) ++odd;  // never both
+      const auto code = hub.pairing_code();
+      if (code != "Ab12Cd34" && code != "Zz98Yy76") ++odd;
+    }
+  });
+  for (int i = 0; i < 2000; ++i) hub.set_pairing_code(i % 2 ? "Ab12Cd34" : "Zz98Yy76");
+  stop = true;
+  reader.join();
+  EXPECT_EQ(odd, 0);
+}
+
 // ---------------------------------------------------------------- commands without a server
 
 class ScannerCommands : public ScannerTest {};
 
 TEST_F(ScannerCommands, BeforeStartUpTheyExplainThemselves) {
-  for (const char* name : {"get_mobile_pairing_info", "mobile_server_status", "mobile_firewall_status",
-                           "mobile_fix_firewall"}) {
-    EXPECT_EQ(call(name, Json::object()).error(), "The phone scanner has not been started.") << name;
+  for (const char* name : {"get_mobile_pairing_info", "mobile_new_pairing_code", "mobile_server_status",
+                           "mobile_firewall_status", "mobile_fix_firewall"}) {
+    EXPECT_EQ(command(name, Json::object()).error(), "The phone scanner has not been started.") << name;
   }
-  EXPECT_EQ(call("mobile_respond", {{"requestId", "x"}, {"result", 1}}).error(),
+  EXPECT_EQ(command("mobile_respond", {{"requestId", "x"}, {"result", 1}}).error(),
             "The phone scanner has not been started.");
+}
+
+TEST_F(ScannerCommands, EveryOneNeedsASession) {
+  install_hub();
+  struct Case {
+    const char* name;
+    Json args;
+  } cases[] = {
+      {"get_mobile_pairing_info", Json::object()},
+      {"mobile_new_pairing_code", Json::object()},
+      {"mobile_server_status", Json::object()},
+      {"mobile_set_context", {{"context", nullptr}}},
+      {"mobile_respond", {{"requestId", "x"}, {"result", 1}}},
+      {"mobile_approve", {{"requestId", "x"}, {"allow", true}}},
+      {"mobile_broadcast", {{"message", {{"event", "X"}}}}},
+      {"mobile_firewall_status", Json::object()},
+      {"mobile_fix_firewall", Json::object()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(call(c.name, c.args).error(), ipc::kSessionRequired);
+    Json wrong = c.args;
+    wrong["token"] = "not-a-session";
+    EXPECT_EQ(call(c.name, wrong).error(), ipc::kSessionRequired);
+    EXPECT_TRUE(command(c.name, c.args).ok()) << command(c.name, c.args).error();
+  }
+  EXPECT_EQ(firewall->adds, 1);
 }
 
 TEST_F(ScannerCommands, ArgumentsAreChecked) {
@@ -137,17 +207,17 @@ TEST_F(ScannerCommands, ArgumentsAreChecked) {
       {"mobile_set_context", Json::object(), "command mobile_set_context missing required key context"},
       {"mobile_broadcast", Json::object(), "command mobile_broadcast missing required key message"},
   };
-  for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args).error(), c.error) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(command(c.name, c.args).error(), c.error) << c.name;
   // Null is a value like any other.
-  EXPECT_TRUE(call("mobile_respond", {{"requestId", "x"}, {"result", nullptr}}).ok());
-  EXPECT_TRUE(call("mobile_set_context", {{"context", nullptr}}).ok());
+  EXPECT_TRUE(command("mobile_respond", {{"requestId", "x"}, {"result", nullptr}}).ok());
+  EXPECT_TRUE(command("mobile_set_context", {{"context", nullptr}}).ok());
 }
 
 TEST_F(ScannerCommands, FirewallStatus) {
   install_hub();
   for (bool present : {true, false}) {
     firewall->rule_present = present;
-    EXPECT_EQ(call("mobile_firewall_status", Json::object()).value(),
+    EXPECT_EQ(command("mobile_firewall_status", Json::object()).value(),
               (Json{{"supported", true}, {"rulePresent", present}}));
   }
 }
@@ -171,7 +241,7 @@ TEST_F(ScannerCommands, FixingTheFirewall) {
     firewall->add_outcome = c.outcome;
     firewall->add_makes_present = c.makes_present;
     firewall->asked_ports.clear();
-    const auto r = call("mobile_fix_firewall", Json::object());
+    const auto r = command("mobile_fix_firewall", Json::object());
     if (c.answer) {
       ASSERT_TRUE(r.ok()) << r.error();
       EXPECT_EQ(r.value(), *c.answer);

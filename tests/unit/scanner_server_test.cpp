@@ -101,14 +101,14 @@ TEST_F(ScannerServerTest, ScanOverHttpIsAnsweredByTheFrontEnd) {
   EXPECT_EQ((*request)["peer"].get<std::string>().rfind("127.0.0.1:", 0), 0u) << *request;
 
   const Json answer{{"ok", true}, {"code", "added"}, {"message", "Added Ring — 4.120 g"}};
-  auto r = call("mobile_respond", {{"requestId", id}, {"result", answer}});
+  auto r = command("mobile_respond", {{"requestId", id}, {"result", answer}});
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value(), true);
   const auto reply = pending.get();
   EXPECT_EQ(reply.status, "200 OK");
   EXPECT_EQ(reply.json(), answer);
   // Answered once: the id is gone.
-  EXPECT_EQ(call("mobile_respond", {{"requestId", id}, {"result", answer}}).value(), false);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", id}, {"result", answer}}).value(), false);
 }
 
 TEST_F(ScannerServerTest, RequestsCarryTheirOwnIdAndTheCodeMayComeAsAHeader) {
@@ -122,7 +122,7 @@ TEST_F(ScannerServerTest, RequestsCarryTheirOwnIdAndTheCodeMayComeAsAHeader) {
   EXPECT_EQ((*request)["id"], "req-7");
   EXPECT_EQ((*request)["action"], "lookup");
   EXPECT_EQ((*request)["data"], (Json{{"q", "R1"}}));
-  EXPECT_EQ(call("mobile_respond", {{"requestId", "req-7"}, {"result", "plain text answer"}}).value(), true);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", "req-7"}, {"result", "plain text answer"}}).value(), true);
   EXPECT_EQ(pending.get().json(), "plain text answer");
 }
 
@@ -156,7 +156,7 @@ TEST_F(ScannerServerTest, TheBodyMayArriveLaterAndContentLengthIsReadLeniently) 
     const auto request = events.wait_for("mobile-request", 1);
     ASSERT_TRUE(request);
     EXPECT_EQ((*request)["data"]["barcode"], "L1");
-    call("mobile_respond", {{"requestId", (*request)["id"]}, {"result", {{"ok", true}}}});
+    command("mobile_respond", {{"requestId", (*request)["id"]}, {"result", {{"ok", true}}}});
     EXPECT_EQ(parse_reply(s.read_to_close()).status, "200 OK");
     events.clear();
   }
@@ -182,14 +182,14 @@ TEST_F(ScannerServerTest, PairingAllowedOrDenied) {
     EXPECT_EQ((*asked)["deviceName"], "Ravi's Phone");
     EXPECT_EQ((*asked)["peer"].get<std::string>().rfind("127.0.0.1:", 0), 0u);
 
-    EXPECT_EQ(call("mobile_approve", {{"requestId", id}, {"allow", c.allow}}).value(), true);
+    EXPECT_EQ(command("mobile_approve", {{"requestId", id}, {"allow", c.allow}}).value(), true);
     const auto reply = pending.get();
     EXPECT_EQ(reply.status, "200 OK");
     EXPECT_EQ(reply.json(), c.answer);
     const auto closed = events.wait_for("mobile-pair-closed");
     ASSERT_TRUE(closed);
     EXPECT_EQ(*closed, (Json{{"id", id}}));
-    EXPECT_EQ(call("mobile_approve", {{"requestId", id}, {"allow", true}}).value(), false);
+    EXPECT_EQ(command("mobile_approve", {{"requestId", id}, {"allow", true}}).value(), false);
   }
 }
 
@@ -222,7 +222,7 @@ TEST_F(ScannerServerTest, AFourthWaitingPairingIsTurnedAway) {
                   {"code", "busy"},
                   {"message", "The desktop already has requests waiting. Answer them on the desktop, then try again."}}));
 
-  for (const auto& id : ids) EXPECT_EQ(call("mobile_approve", {{"requestId", id}, {"allow", false}}).value(), true);
+  for (const auto& id : ids) EXPECT_EQ(command("mobile_approve", {{"requestId", id}, {"allow", false}}).value(), true);
   for (auto& w : waiting) EXPECT_EQ(w.get().json()["code"], "denied");
   const auto names = events.names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "mobile-pair-request"), 3);
@@ -231,7 +231,7 @@ TEST_F(ScannerServerTest, AFourthWaitingPairingIsTurnedAway) {
   auto again = post_later("/api/pair", R"({"deviceId":"phone-4"})");
   const auto asked = events.wait_for("mobile-pair-request", 4);
   ASSERT_TRUE(asked);
-  call("mobile_approve", {{"requestId", (*asked)["id"]}, {"allow", true}});
+  command("mobile_approve", {{"requestId", (*asked)["id"]}, {"allow", true}});
   EXPECT_EQ(again.get().json()["code"], "approved");
 }
 
@@ -294,7 +294,7 @@ TEST_F(ScannerServerTest, APhoneThatOpensAndLeavesChangesNothing) {
 
 TEST_F(ScannerServerTest, CommandsSeeTheRunningServer) {
   interfaces = {{"wlan0", "192.168.1.20"}, {"eth0", "10.0.0.5"}, {"ap0", "192.168.137.1"}};
-  auto info = call("get_mobile_pairing_info", Json::object());
+  auto info = command("get_mobile_pairing_info", Json::object());
   ASSERT_TRUE(info.ok()) << info.error();
   EXPECT_EQ(info.value(), (Json{{"app", "orvenil"},
                                 {"v", 1},
@@ -302,8 +302,8 @@ TEST_F(ScannerServerTest, CommandsSeeTheRunningServer) {
                                 {"p", port},
                                 {"t", kCode}}));
   interfaces.clear();
-  EXPECT_EQ(call("get_mobile_pairing_info", Json::object()).value()["h"], Json::array());
-  EXPECT_EQ(call("mobile_server_status", Json::object()).value(), (Json{{"state", "listening"}}));
+  EXPECT_EQ(command("get_mobile_pairing_info", Json::object()).value()["h"], Json::array());
+  EXPECT_EQ(command("mobile_server_status", Json::object()).value(), (Json{{"state", "listening"}}));
 }
 
 }  // namespace

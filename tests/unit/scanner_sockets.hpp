@@ -37,12 +37,22 @@ inline bool is_uuid_v4(std::string_view s) {
          is_lower_hex(s.substr(19, 4)) && is_lower_hex(s.substr(24));
 }
 
-// A TCP connection to 127.0.0.1, used the way a phone would use it.
+// A TCP connection to 127.0.0.1, used the way a phone would use it. `source` (another
+// loopback address, such as "127.0.0.2") makes it come from a different peer address.
 class LoopbackSocket {
  public:
-  explicit LoopbackSocket(std::uint16_t port) {
+  explicit LoopbackSocket(std::uint16_t port, const char* source = nullptr) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error("socket failed");
+    if (source) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      if (::inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+          ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        ::close(fd_);
+        throw std::runtime_error("bind failed");
+      }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -134,8 +144,8 @@ inline HttpReply parse_reply(std::string raw) {
 }
 
 // Sends `request` as it stands and reads the answer until the server closes.
-inline HttpReply http_exchange(std::uint16_t port, std::string_view request) {
-  LoopbackSocket s(port);
+inline HttpReply http_exchange(std::uint16_t port, std::string_view request, const char* source = nullptr) {
+  LoopbackSocket s(port, source);
   s.send(request);
   return parse_reply(s.read_to_close(10s));
 }
@@ -154,7 +164,7 @@ inline std::string http_request(std::string_view method, std::string_view target
 // pings answered.
 class WsClient {
  public:
-  WsClient(std::uint16_t port, const std::string& target) : socket_(port) {
+  WsClient(std::uint16_t port, const std::string& target, const char* source = nullptr) : socket_(port, source) {
     socket_.send("GET " + target +
                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
@@ -175,6 +185,12 @@ class WsClient {
 
   bool open() const { return open_; }
   const HttpReply& refusal() const { return reply_; }
+  // The status code and reason of the server's close frame, once one came.
+  std::optional<std::pair<int, std::string>> close_frame() const {
+    if (!close_payload_ || close_payload_->size() < 2) return std::nullopt;
+    const int code = (static_cast<unsigned char>((*close_payload_)[0]) << 8) | static_cast<unsigned char>((*close_payload_)[1]);
+    return std::pair{code, close_payload_->substr(2)};
+  }
 
   void send_text(std::string_view text) { send_frame(0x1, text); }
   void send_binary(std::string_view bytes) { send_frame(0x2, bytes); }
@@ -191,7 +207,10 @@ class WsClient {
         send_frame(0xA, payload);
         continue;
       }
-      if (opcode == 0x8) return std::nullopt;
+      if (opcode == 0x8) {
+        close_payload_ = payload;
+        return std::nullopt;
+      }
       if (opcode == 0xA) continue;
       message += payload;
       if (fin) return message;
@@ -270,6 +289,7 @@ class WsClient {
   LoopbackSocket socket_;
   bool open_ = false;
   HttpReply reply_;
+  std::optional<std::string> close_payload_;
 };
 
 }  // namespace orv::test

@@ -27,7 +27,7 @@ TEST_F(ScannerTimeouts, AScanNobodyAnswersTimesOut) {
                   {"message", "The desktop did not answer. Make sure Orvenil is open and logged in."}}));
   const auto request = events.wait_for("mobile-request");
   ASSERT_TRUE(request);
-  EXPECT_EQ(call("mobile_respond", {{"requestId", (*request)["id"]}, {"result", true}}).value(), false);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", (*request)["id"]}, {"result", true}}).value(), false);
 }
 
 TEST_F(ScannerTimeouts, APairingNobodyAnswersTimesOutAndIsClosed) {
@@ -41,7 +41,7 @@ TEST_F(ScannerTimeouts, APairingNobodyAnswersTimesOutAndIsClosed) {
   const auto closed = events.wait_for("mobile-pair-closed");
   ASSERT_TRUE(asked && closed);
   EXPECT_EQ(*closed, (Json{{"id", (*asked)["id"]}}));
-  EXPECT_EQ(call("mobile_approve", {{"requestId", (*asked)["id"]}, {"allow", true}}).value(), false);
+  EXPECT_EQ(command("mobile_approve", {{"requestId", (*asked)["id"]}, {"allow", true}}).value(), false);
 }
 
 TEST_F(ScannerTimeouts, ASilentClientIsCutOffWithoutAnAnswer) {
@@ -59,7 +59,7 @@ class ScannerStartUp : public ScannerTest {};
 TEST_F(ScannerStartUp, ReportsWhereItListensAndTheBestHostsFirst) {
   interfaces = {{"lo", "127.0.0.1"}, {"eth0", "10.0.0.5"}, {"wlan0", "192.168.1.20"}, {"ap0", "192.168.137.1"}};
   install_hub();
-  EXPECT_EQ(call("mobile_server_status", Json::object()).value(), (Json{{"state", "starting"}}));
+  EXPECT_EQ(command("mobile_server_status", Json::object()).value(), (Json{{"state", "starting"}}));
   start();
   EXPECT_EQ(out_lines(), (std::vector<std::string>{
                              "📱 Mobile Scanner Bridge Server listening on http://127.0.0.1:" + std::to_string(port),
@@ -91,12 +91,12 @@ TEST_F(ScannerStartUp, APortInUseLeavesTheServerDownWithItsReason) {
   start(config);
   const std::string reason = "Port " + std::to_string(taken) +
                              " is already in use by another program or a second copy of Orvenil.";
-  EXPECT_EQ(call("mobile_server_status", Json::object()).value(), (Json{{"state", "error"}, {"message", reason}}));
+  EXPECT_EQ(command("mobile_server_status", Json::object()).value(), (Json{{"state", "error"}, {"message", reason}}));
   EXPECT_EQ(err_lines(), (std::vector<std::string>{"⚠️ Failed to bind Mobile Bridge Server on port " +
                                                    std::to_string(taken) + ": " + reason}));
   EXPECT_TRUE(out_lines().empty());
   // The commands still answer.
-  EXPECT_EQ(call("mobile_respond", {{"requestId", "x"}, {"result", 1}}).value(), false);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", "x"}, {"result", 1}}).value(), false);
   ::close(other);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ScannerStartUp, AnAddressThatCannotBeBoundGivesTheSystemsReason) {
   auto config = test_config();
   config.address = "not-an-address";
   start(config);
-  const auto status = call("mobile_server_status", Json::object()).value();
+  const auto status = command("mobile_server_status", Json::object()).value();
   EXPECT_EQ(status["state"], "error");
   EXPECT_FALSE(status["message"].get<std::string>().empty());
   ASSERT_EQ(err_lines().size(), 1u);

@@ -152,6 +152,13 @@ class ScannerTest : public AppTest {
 
   std::string with_code(const std::string& path) { return path + "?token=" + kCode; }
 
+  // A command called as the signed-in front end calls it: the scanner's commands all need a
+  // session, which the dispatcher checks.
+  ipc::Result command(const std::string& name, Json args = Json::object()) {
+    args["token"] = signed_in();
+    return call(name, std::move(args));
+  }
+
  private:
   void record(std::vector<std::string>& lines, const std::string& line) {
     std::lock_guard lock(lines_mutex_);

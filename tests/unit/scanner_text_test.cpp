@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,50 @@ TEST(ScannerPairingCode, AFileThatCannotBeWrittenLeavesTheCodeInMemoryWithAWarni
   const auto loaded = load_or_create_pairing_code(not_a_folder);
   EXPECT_TRUE(is_pairing_code(loaded.code));
   EXPECT_EQ(loaded.warning, "⚠️ Could not persist mobile pairing code: Not a directory");
+}
+
+TEST(ScannerPairingCode, SavingReplacesTheFileWhole) {
+  struct Case {
+    const char* name;
+    bool new_name_blocked;  // a folder where the new file would be written
+    bool target_blocked;    // a folder where the file itself is
+    std::optional<std::string> error;
+  } cases[] = {
+      {"replaces the old code", false, false, std::nullopt},
+      {"cannot write the new file", true, false, "Is a directory"},
+      {"cannot rename over the old file", false, true, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const auto file = dir.path() / "mobile_pairing_token";
+    if (c.target_blocked) {
+      std::filesystem::create_directory(file);
+    } else {
+      std::ofstream(file, std::ios::binary) << "Ab12Cd34";
+    }
+    if (c.new_name_blocked) std::filesystem::create_directory(dir.path() / "mobile_pairing_token.new");
+    const auto error = save_pairing_code(dir.path(), "Zz98Yy76");
+    EXPECT_EQ(error, c.error);
+    if (!c.error) {
+      EXPECT_EQ(slurp(file), "Zz98Yy76");
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(load_or_create_pairing_code(dir.path()).code, "Zz98Yy76");
+    } else if (!c.target_blocked) {
+      EXPECT_EQ(slurp(file), "Ab12Cd34");  // the old code stays
+    }
+    // Nothing is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    if (c.new_name_blocked) {
+      EXPECT_EQ(names, (std::vector<std::string>{"mobile_pairing_token", "mobile_pairing_token.new"}));
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{"mobile_pairing_token"});
+    }
+  }
 }
 
 TEST(ScannerPairingHosts, Ranks) {

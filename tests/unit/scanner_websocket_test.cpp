@@ -29,7 +29,7 @@ TEST_F(ScannerWebSocket, APhoneIsGreetedKeptUpToDateAndAnswered) {
   EXPECT_EQ(out_lines().back(), "📱 Mobile scanner connected from " + peer);
 
   const Json context{{"page", "billing"}, {"mode", "billing"}, {"label", "Instant Billing"}};
-  ASSERT_TRUE(call("mobile_set_context", {{"context", context}}).ok());
+  ASSERT_TRUE(command("mobile_set_context", {{"context", context}}).ok());
   EXPECT_EQ(phone->next_json(), (Json{{"event", "CONTEXT"}, {"context", context}}));
 
   phone->send_json({{"event", "PING"}});
@@ -42,11 +42,11 @@ TEST_F(ScannerWebSocket, APhoneIsGreetedKeptUpToDateAndAnswered) {
   EXPECT_EQ((*request)["data"], (Json{{"barcode", "TAG-1"}}));
   EXPECT_EQ((*request)["peer"], peer);
   const Json answer{{"ok", true}, {"code", "qty_increased"}, {"pcs", 2}};
-  EXPECT_EQ(call("mobile_respond", {{"requestId", (*request)["id"]}, {"result", answer}}).value(), true);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", (*request)["id"]}, {"result", answer}}).value(), true);
   EXPECT_EQ(phone->next_json(), (Json{{"event", "RESPONSE"}, {"id", (*request)["id"]}, {"result", answer}}));
 
   const Json row{{"event", "ROW_UPDATE"}, {"barcode", "TAG-1"}, {"details", {{"name", "Ring"}}}};
-  ASSERT_TRUE(call("mobile_broadcast", {{"message", row}}).ok());
+  ASSERT_TRUE(command("mobile_broadcast", {{"message", row}}).ok());
   EXPECT_EQ(phone->next_json(), row);
 
   phone->close();
@@ -89,15 +89,15 @@ TEST_F(ScannerWebSocket, SeveralRequestsInFlightAreAnsweredEachByItsId) {
   EXPECT_NE(scan_id, "r1");
   EXPECT_EQ(by_action["scan"]["data"], (Json{{"barcode", "B"}}));
   // Answered in the other order than asked.
-  EXPECT_EQ(call("mobile_respond", {{"requestId", scan_id}, {"result", "second"}}).value(), true);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", scan_id}, {"result", "second"}}).value(), true);
   EXPECT_EQ(phone->next_json(), (Json{{"event", "RESPONSE"}, {"id", scan_id}, {"result", "second"}}));
-  EXPECT_EQ(call("mobile_respond", {{"requestId", "r1"}, {"result", "first"}}).value(), true);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", "r1"}, {"result", "first"}}).value(), true);
   EXPECT_EQ(phone->next_json(), (Json{{"event", "RESPONSE"}, {"id", "r1"}, {"result", "first"}}));
 }
 
 TEST_F(ScannerWebSocket, ContextAndBroadcastsReachEveryPhoneAndAnswersOnlyTheAsker) {
   const Json context{{"page", "inventory"}, {"mode", "registry"}};
-  ASSERT_TRUE(call("mobile_set_context", {{"context", context}}).ok());
+  ASSERT_TRUE(command("mobile_set_context", {{"context", context}}).ok());
   auto first = connect_phone();
   auto second = connect_phone();
   // A phone that connects later is greeted with the context in force.
@@ -105,8 +105,8 @@ TEST_F(ScannerWebSocket, ContextAndBroadcastsReachEveryPhoneAndAnswersOnlyTheAsk
   EXPECT_EQ(second->next_json(), (Json{{"event", "HELLO"}, {"app", "orvenil"}, {"context", context}}));
   ASSERT_TRUE(events.wait_for("mobile-device-connected", 2));
 
-  ASSERT_TRUE(call("mobile_broadcast", {{"message", {{"event", "ROW_SAVED"}, {"sku", "GOL26-1001"}}}}).ok());
-  ASSERT_TRUE(call("mobile_set_context", {{"context", nullptr}}).ok());
+  ASSERT_TRUE(command("mobile_broadcast", {{"message", {{"event", "ROW_SAVED"}, {"sku", "GOL26-1001"}}}}).ok());
+  ASSERT_TRUE(command("mobile_set_context", {{"context", nullptr}}).ok());
   for (auto* phone : {first.get(), second.get()}) {
     EXPECT_EQ(phone->next_json(), (Json{{"event", "ROW_SAVED"}, {"sku", "GOL26-1001"}}));
     EXPECT_EQ(phone->next_json(), (Json{{"event", "CONTEXT"}, {"context", nullptr}}));
@@ -115,7 +115,7 @@ TEST_F(ScannerWebSocket, ContextAndBroadcastsReachEveryPhoneAndAnswersOnlyTheAsk
   first->send_json({{"barcode", "ONLY-FIRST"}});
   const auto request = events.wait_for("mobile-request");
   ASSERT_TRUE(request);
-  call("mobile_respond", {{"requestId", (*request)["id"]}, {"result", "yours"}});
+  command("mobile_respond", {{"requestId", (*request)["id"]}, {"result", "yours"}});
   EXPECT_EQ((*first->next_json())["event"], "RESPONSE");
   second->send_json({{"event", "PING"}});
   EXPECT_EQ(second->next_json(), (Json{{"event", "PONG"}}));
@@ -167,7 +167,7 @@ TEST_F(ScannerWebSocket, ALateAnswerAfterThePhoneLeftIsRefusedGracefully) {
   phone.reset();
   ASSERT_TRUE(events.wait_for("mobile-device-disconnected"));
   // The request itself still waits for its answer; handing it over is fine, nobody is told.
-  EXPECT_EQ(call("mobile_respond", {{"requestId", (*request)["id"]}, {"result", 1}}).value(), true);
+  EXPECT_EQ(command("mobile_respond", {{"requestId", (*request)["id"]}, {"result", 1}}).value(), true);
   auto next = connect_phone();
   EXPECT_EQ((*next->next_json())["event"], "HELLO");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/json_bounds.hpp"
 #include "devices/scanner/answers.hpp"
 #include "devices/scanner/http_wire.hpp"
 #include "devices/scanner/phone_request.hpp"
@@ -51,8 +52,10 @@ TEST(ScannerRequests, JsonFromPhones) {
     EXPECT_FALSE(parse_phone_json(bad)) << bad;
   }
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(parse_phone_json(nested(kMaxJsonDepth)));
-  EXPECT_FALSE(parse_phone_json(nested(kMaxJsonDepth + 1)));
+  // The one limit for all outside JSON.
+  EXPECT_TRUE(parse_phone_json(nested(orv::kMaxJsonDepth)));
+  EXPECT_FALSE(parse_phone_json(nested(orv::kMaxJsonDepth + 1)));
+  EXPECT_FALSE(parse_phone_json("{\"a\":" + nested(orv::kMaxJsonDepth) + "}"));
   EXPECT_FALSE(parse_phone_json(nested(30000)));
 }
 

@@ -18,9 +18,11 @@ Json not_found() { return {{"status", "not_found"}}; }
 Json invalid_payload() { return {{"ok", false}, {"code", "invalid_payload"}}; }
 Json unauthorized() { return refusal("unauthorized", msg::kCodeMismatch); }
 Json websocket_unauthorized() { return {{"status", "unauthorized"}, {"message", msg::kCodeMismatch}}; }
+Json too_many_guesses() { return refusal("too_many_attempts", msg::kTooManyGuesses); }
 
 Json scan_not_delivered() { return refusal("desktop_error", msg::kScanNotDelivered); }
 Json scan_timeout() { return refusal("timeout", msg::kScanTimeout); }
+Json too_many_waiting() { return refusal("too_many_waiting", msg::kTooManyWaiting); }
 
 Json pair_busy() { return refusal("busy", msg::kPairBusy); }
 Json pair_not_delivered() { return refusal("desktop_error", msg::kPairNotDelivered); }

@@ -16,15 +16,18 @@ inline constexpr const char* kNoContent = "204 No Content";
 inline constexpr const char* kBadRequest = "400 Bad Request";
 inline constexpr const char* kUnauthorized = "401 Unauthorized";
 inline constexpr const char* kNotFound = "404 Not Found";
+inline constexpr const char* kTooManyRequests = "429 Too Many Requests";
 
 Json status(std::uint16_t port, const std::string& desktop_name, bool token_ok);
 Json not_found();
 Json invalid_payload();
 Json unauthorized();            // an HTTP request with the wrong code
 Json websocket_unauthorized();  // a WebSocket handshake with the wrong code
+Json too_many_guesses();        // any route that checks a code, while the caller is locked out
 
 Json scan_not_delivered();
 Json scan_timeout();
+Json too_many_waiting();  // a phone's request beyond what may wait for the desktop at once
 
 Json pair_busy();
 Json pair_not_delivered();

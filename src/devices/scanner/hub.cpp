@@ -41,9 +41,25 @@ ScannerHub::ScannerHub(Setup setup)
       port_(setup.port),
       context_(nullptr) {}
 
+std::string ScannerHub::pairing_code() const {
+  std::lock_guard lock(code_mutex_);
+  return code_;
+}
+
 bool ScannerHub::code_matches(std::string_view presented) const {
+  std::lock_guard lock(code_mutex_);
   return !code_.empty() && presented.size() == code_.size() &&
          sodium_memcmp(presented.data(), code_.data(), code_.size()) == 0;
+}
+
+void ScannerHub::set_pairing_code(std::string code) {
+  {
+    std::lock_guard lock(code_mutex_);
+    code_ = std::move(code);
+  }
+  // After the change, so that whoever is told sees the new code already.
+  std::lock_guard lock(sink_mutex_);
+  if (code_changed_) code_changed_();
 }
 
 std::vector<std::string> ScannerHub::pairing_hosts() const {
@@ -70,14 +86,16 @@ void ScannerHub::publish_context(Json context) {
 
 void ScannerHub::broadcast(const Json& message) { send_to_phones(answers::text(message)); }
 
-void ScannerHub::attach_phones(PhoneSink sink) {
+void ScannerHub::attach_phones(PhoneSink sink, CodeChanged code_changed) {
   std::lock_guard lock(sink_mutex_);
   sink_ = std::move(sink);
+  code_changed_ = std::move(code_changed);
 }
 
 void ScannerHub::detach_phones() {
   std::lock_guard lock(sink_mutex_);
   sink_ = nullptr;
+  code_changed_ = nullptr;
 }
 
 void ScannerHub::send_to_phones(std::string text) {

@@ -36,7 +36,7 @@ using ScanHandoff = Handoff<Json>;  // the front end's answer to one request
 using PairHandoff = Handoff<bool>;  // allow or deny
 
 // What the scanner server and the commands share: the pairing code, the published context,
-// the requests waiting for the desktop, the server's status. Each table has its own lock,
+// the requests waiting for the desktop, the server's status. Each of them has its own lock,
 // held only to read, put or take one entry. Free of any network library.
 class ScannerHub {
  public:
@@ -45,6 +45,8 @@ class ScannerHub {
   using InterfaceLister = std::function<std::vector<platform::InterfaceAddress>()>;
   // Sends one text message to every connected phone; installed by the running server.
   using PhoneSink = std::function<void(std::string text)>;
+  // Told after the pairing code changed; installed by the running server. May run on any thread.
+  using CodeChanged = std::function<void()>;
 
   struct Setup {
     std::string pairing_code;
@@ -56,9 +58,13 @@ class ScannerHub {
 
   explicit ScannerHub(Setup setup);
 
-  const std::string& pairing_code() const { return code_; }
-  // Compares in constant time.
+  // The code in force now (a copy: a new one may replace it at any time).
+  std::string pairing_code() const;
+  // Compares with the code in force, in constant time.
   bool code_matches(std::string_view presented) const;
+  // Puts `code` in force at once; the running server then lets go of every phone that paired
+  // with an earlier code.
+  void set_pairing_code(std::string code);
   const std::string& desktop_name() const { return name_; }
   std::vector<std::string> pairing_hosts() const;
   const std::shared_ptr<platform::FirewallRule>& firewall() const { return firewall_; }
@@ -72,7 +78,7 @@ class ScannerHub {
   Json context();
   void publish_context(Json context);
   void broadcast(const Json& message);
-  void attach_phones(PhoneSink sink);
+  void attach_phones(PhoneSink sink, CodeChanged code_changed = nullptr);
   void detach_phones();
 
   // Requests waiting for the front end's answer. A second request under an id that is still
@@ -90,7 +96,8 @@ class ScannerHub {
  private:
   void send_to_phones(std::string text);
 
-  const std::string code_;
+  mutable std::mutex code_mutex_;
+  std::string code_;
   const std::string name_;
   const InterfaceLister interfaces_;
   const std::shared_ptr<platform::FirewallRule> firewall_;
@@ -101,6 +108,7 @@ class ScannerHub {
   Guarded<std::map<std::string, std::shared_ptr<PairHandoff>>> pairings_;
   std::mutex sink_mutex_;
   PhoneSink sink_;
+  CodeChanged code_changed_;
 };
 
 }  // namespace orv::devices::scanner

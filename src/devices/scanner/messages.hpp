@@ -14,6 +14,9 @@ inline constexpr const char* kPortInUse = "Port {} is already in use by another 
 inline constexpr const char* kBindFailed = "⚠️ Failed to bind Mobile Bridge Server on port {}: {}";  // port, message
 inline constexpr const char* kPhoneConnected = "📱 Mobile scanner connected from ";
 inline constexpr const char* kPhoneDisconnected = "📱 Mobile scanner disconnected from ";
+// Once when accepting starts failing (out of descriptors or the like), not once per failure.
+inline constexpr const char* kAcceptFailing =
+    "⚠️ Mobile Bridge Server cannot accept new connections: {} — retrying.";  // message
 
 // Answers to phones.
 inline constexpr const char* kCodeMismatch = "Pairing code does not match. Scan the QR on the desktop again.";
@@ -24,6 +27,12 @@ inline constexpr const char* kPairBusy =
 inline constexpr const char* kPairNotDelivered = "The desktop could not show the request.";
 inline constexpr const char* kPairDenied = "The desktop declined this phone.";
 inline constexpr const char* kPairTimeout = "Nobody answered on the desktop. Click Allow on the desktop when asked.";
+inline constexpr const char* kTooManyGuesses =
+    "Too many wrong pairing codes from this device. Wait a minute, then scan the QR on the desktop again.";
+inline constexpr const char* kTooManyWaiting =
+    "Too many scans are waiting for the desktop. Wait for the answers, then scan again.";
+// The reason in the WebSocket close frame (at most 123 bytes) of a phone whose code was replaced.
+inline constexpr const char* kCodeReplaced = "The pairing code changed. Scan the new QR on the desktop.";
 
 // Names used when nothing better is known.
 inline constexpr const char* kDefaultDesktopName = "Orvenil Desktop";
@@ -31,5 +40,7 @@ inline constexpr const char* kDefaultPhoneName = "Phone";
 
 // Commands called before start-up has set the scanner up (only tools and tests can do that).
 inline constexpr const char* kNotStarted = "The phone scanner has not been started.";
+// mobile_new_pairing_code when the new code cannot be written; the old code stays in force.
+inline constexpr const char* kNewCodeNotSaved = "Could not save the new pairing code: {}";  // error
 
 }  // namespace orv::devices::scanner::msg

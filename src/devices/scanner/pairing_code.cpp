@@ -28,17 +28,29 @@ std::optional<std::string> read_code_file(const std::filesystem::path& file) {
   return trim_blanks(bytes);
 }
 
-// Only this user may read the code: it is what lets a phone send scans.
+// Only this user may read the code: it is what lets a phone send scans. Written beside the
+// file, then renamed over it, so the file holds the old code or the new one, never a part.
 std::optional<std::string> write_code_file(const std::filesystem::path& file, const std::string& code) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::filesystem::path fresh = file.string() + ".new";
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return std::strerror(errno);
   std::optional<std::string> error;
-  if (::fchmod(fd, 0600) != 0 ||
-      ::write(fd, code.data(), code.size()) != static_cast<ssize_t>(code.size())) {
+  if (::fchmod(fd, 0600) != 0 || ::write(fd, code.data(), code.size()) != static_cast<ssize_t>(code.size()) ||
+      ::fsync(fd) != 0) {
     error = std::strerror(errno);
   }
   if (::close(fd) != 0 && !error) error = std::strerror(errno);
-  return error;
+  if (!error && ::rename(fresh.c_str(), file.c_str()) != 0) error = std::strerror(errno);
+  if (error) {
+    ::unlink(fresh.c_str());
+    return error;
+  }
+  // The rename itself made durable; a folder that cannot be synced still holds the file.
+  if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -60,10 +72,14 @@ LoadedCode load_or_create_pairing_code(const std::filesystem::path& data_dir) {
   if (auto kept = read_code_file(file); kept && is_pairing_code(*kept)) return {*kept, std::nullopt};
 
   LoadedCode loaded{new_pairing_code(), std::nullopt};
-  if (auto error = write_code_file(file, loaded.code)) {
+  if (auto error = save_pairing_code(data_dir, loaded.code)) {
     loaded.warning = fmt::format(fmt::runtime(msg::kCodeNotPersisted), *error);
   }
   return loaded;
+}
+
+std::optional<std::string> save_pairing_code(const std::filesystem::path& data_dir, const std::string& code) {
+  return write_code_file(data_dir / kPairingCodeFile, code);
 }
 
 }  // namespace orv::devices::scanner

@@ -24,4 +24,9 @@ struct LoadedCode {
 // unreadable or malformed file.
 LoadedCode load_or_create_pairing_code(const std::filesystem::path& data_dir);
 
+// Writes `code` to the file in the data folder, readable by this user only. The file is
+// replaced whole (a new file renamed over it): a failure leaves the earlier code in it.
+// The system's reason on failure.
+std::optional<std::string> save_pairing_code(const std::filesystem::path& data_dir, const std::string& code);
+
 }  // namespace orv::devices::scanner

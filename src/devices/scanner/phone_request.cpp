@@ -1,19 +1,12 @@
 #include "devices/scanner/phone_request.hpp"
 
+#include "core/json_bounds.hpp"
 #include "devices/scanner/text.hpp"
 
 namespace orv::devices::scanner {
 
 std::optional<Json> parse_phone_json(std::string_view text) {
-  const std::string trimmed = trim_blanks(valid_utf8(text));
-  bool too_deep = false;
-  Json::parser_callback_t watch = [&too_deep](int depth, Json::parse_event_t, Json&) {
-    if (depth >= kMaxJsonDepth) too_deep = true;  // the outermost value is at depth 0
-    return true;
-  };
-  Json value = Json::parse(trimmed, watch, /*allow_exceptions=*/false);
-  if (value.is_discarded() || too_deep) return std::nullopt;
-  return value;
+  return parse_bounded_json(trim_blanks(valid_utf8(text)));
 }
 
 std::optional<Json> normalize_request(const Json& message, const IdMaker& make_id) {

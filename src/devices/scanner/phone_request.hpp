@@ -12,12 +12,9 @@ namespace orv::devices::scanner {
 using Json = nlohmann::json;
 using IdMaker = std::function<std::string()>;
 
-// Deeper nesting than this is refused: no phone sends it, and printing such a value would
-// recurse that deep.
-inline constexpr int kMaxJsonDepth = 64;
-
 // Text from a phone (UTF-8, blanks around it allowed) read as JSON; nothing when it is not
-// JSON or is nested too deep.
+// JSON or nests deeper than orv::kMaxJsonDepth (the one limit for all outside JSON, see
+// core/json_bounds.hpp).
 std::optional<Json> parse_phone_json(std::string_view text);
 
 // What a phone's message asks the desktop to do, as {"id", "action", "data"}; nothing when

@@ -9,7 +9,7 @@ namespace orv::devices::scanner {
 
 class ScannerHub;
 
-// get_mobile_pairing_info, mobile_server_status, mobile_set_context, mobile_respond,
+// get_mobile_pairing_info, mobile_new_pairing_code, mobile_server_status, mobile_set_context, mobile_respond,
 // mobile_approve, mobile_broadcast and the firewall commands.
 void register_scanner_commands(ipc::CommandTable& table);
 

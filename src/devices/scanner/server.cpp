@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <future>
@@ -46,6 +47,10 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
 constexpr auto kPhoneIdleTimeout = std::chrono::seconds(60);
 constexpr auto kLingerAfterAnswer = std::chrono::seconds(1);
 constexpr auto kPauseAfterAcceptError = std::chrono::milliseconds(100);
+// A new run of failed accepts is told on the console at most this often.
+constexpr auto kAcceptWarningGap = std::chrono::seconds(60);
+// The WebSocket close code (private range) for a phone whose pairing code was replaced.
+constexpr auto kCloseCodeReplaced = static_cast<websocket::close_code>(4001);
 
 // Open while the server runs. Wakes from command threads reach its io_context only through
 // it, so none arrives once the server is going away.
@@ -59,12 +64,44 @@ struct Answer {
   Json body;
 };
 
-std::string peer_of(const tcp::socket& socket) {
+// Who is on the other end: the IP address (what limits count by) and address:port (what the
+// console and the front end are told).
+struct PeerName {
+  std::string address;
+  std::string label;
+};
+
+PeerName peer_of(const tcp::socket& socket) {
   beast::error_code ec;
   const auto ep = socket.remote_endpoint(ec);
-  if (ec) return "unknown";
-  return ep.address().to_string() + ":" + std::to_string(ep.port());
+  if (ec) return {"unknown", "unknown"};
+  auto address = ep.address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  }
+  return {address.to_string(), address.to_string() + ":" + std::to_string(ep.port())};
 }
+
+// One connection counted against the caps, given back when its coroutine ends, even when
+// the coroutine is destroyed with the server (hence the shared counter).
+class ConnectionSlot {
+ public:
+  ConnectionSlot(std::shared_ptr<ConnectionCounter> counter, std::string peer)
+      : counter_(std::move(counter)), peer_(std::move(peer)) {}
+  ConnectionSlot(ConnectionSlot&& other) noexcept : counter_(std::move(other.counter_)), peer_(std::move(other.peer_)) {}
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(ConnectionSlot&&) = delete;
+  ~ConnectionSlot() {
+    if (counter_) counter_->close(peer_);
+  }
+
+ private:
+  std::shared_ptr<ConnectionCounter> counter_;
+  std::string peer_;
+};
+
+enum class CodeCheck { Right, Wrong, LockedOut };
 
 std::string joined(const std::vector<std::string>& items, const char* separator) {
   std::string out;
@@ -76,15 +113,32 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
 
 struct ScannerServer::Impl {
   struct Phone {
-    Phone(beast::tcp_stream stream, std::string p) : ws(std::move(stream)), peer(std::move(p)) {}
+    Phone(beast::tcp_stream stream, std::string p, std::string c)
+        : ws(std::move(stream)), peer(std::move(p)), code(std::move(c)) {}
     websocket::stream<beast::tcp_stream> ws;
     const std::string peer;
+    const std::string code;  // the pairing code it came with
     std::deque<std::string> outbox;
+    std::size_t waiting = 0;  // requests waiting for the desktop
     bool writing = false;
     bool gone = false;
   };
 
-  Impl(app::AppContext& a, ServerConfig c) : app(a), hub(a.scanner), config(std::move(c)) {
+  // Ends with the coroutine that holds it: one request waiting for the desktop.
+  struct Waiting {
+    explicit Waiting(std::shared_ptr<Phone> p) : phone(std::move(p)) {}
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    ~Waiting() { --phone->waiting; }
+    std::shared_ptr<Phone> phone;
+  };
+
+  Impl(app::AppContext& a, ServerConfig c)
+      : app(a),
+        hub(a.scanner),
+        config(std::move(c)),
+        counter(std::make_shared<ConnectionCounter>(config.connections)),
+        guesses(config.guesses) {
     if (!hub) throw std::logic_error("the scanner server needs the scanner hub");
     // Whole lines in one write each: other threads print to the same streams.
     if (!config.out) config.out = [](const std::string& line) { std::cout << (line + "\n") << std::flush; };
@@ -97,6 +151,11 @@ struct ScannerServer::Impl {
   app::AppContext& app;
   std::shared_ptr<ScannerHub> hub;
   ServerConfig config;
+  // Touched only on the server's thread (and by slots destroyed with `ioc`, after it stopped).
+  std::shared_ptr<ConnectionCounter> counter;
+  GuessLimiter guesses;  // touched only on the server's thread
+  bool accept_failing = false;
+  std::optional<std::chrono::steady_clock::time_point> accept_warned;
   tcp::acceptor acceptor{ioc};
   std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   std::set<std::shared_ptr<Phone>> phones;  // touched only on the server's thread
@@ -120,11 +179,13 @@ struct ScannerServer::Impl {
   void bind_and_serve() {
     const bool listening = bind();
     if (listening) {
-      hub->attach_phones([this](std::string text) {
-        asio::post(ioc, [this, text = std::move(text)] {
-          for (const auto& phone : phones) send(phone, text);
-        });
-      });
+      hub->attach_phones(
+          [this](std::string text) {
+            asio::post(ioc, [this, text = std::move(text)] {
+              for (const auto& phone : phones) send(phone, text);
+            });
+          },
+          [this] { asio::post(ioc, [this] { let_go_of_replaced_codes(); }); });
     }
     bound.set_value();
     if (!listening) return;
@@ -177,13 +238,44 @@ struct ScannerServer::Impl {
       beast::error_code ec;
       tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
       if (ec == asio::error::operation_aborted) co_return;
-      if (ec) {  // out of descriptors or the like: breathe, then go on
+      if (ec) {  // out of descriptors or the like: say so once, breathe, then go on
+        accept_failed(ec);
         asio::steady_timer pause(ioc, kPauseAfterAcceptError);
         co_await pause.async_wait(asio::redirect_error(use_awaitable, ec));
         continue;
       }
-      asio::co_spawn(ioc, connection(std::move(socket)), [](std::exception_ptr) {});
+      accept_failing = false;
+      PeerName peer = peer_of(socket);
+      if (!counter->try_open(peer.address)) {  // over a cap: closed unread
+        socket.close(ec);
+        continue;
+      }
+      ConnectionSlot slot(counter, peer.address);
+      asio::co_spawn(ioc, connection(std::move(socket), std::move(peer), std::move(slot)), [](std::exception_ptr) {});
     }
+  }
+
+  // The first failure of a run is told, unless the last run was told less than a minute ago.
+  void accept_failed(const beast::error_code& ec) {
+    if (accept_failing) return;
+    accept_failing = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (accept_warned && now - *accept_warned < kAcceptWarningGap) return;
+    accept_warned = now;
+    config.err(fmt::format(fmt::runtime(msg::kAcceptFailing), ec.message()));
+  }
+
+  // ---------------------------------------------------------------- pairing codes
+
+  // The code a caller presents, counted against its address when wrong. A caller that
+  // presents none is not guessing; one that is locked out is not even compared.
+  CodeCheck check_code(const HttpRequest& req, const std::string& address) {
+    const auto now = std::chrono::steady_clock::now();
+    if (guesses.locked(address, now)) return CodeCheck::LockedOut;
+    const std::string presented = presented_code(req);
+    if (hub->code_matches(presented)) return CodeCheck::Right;
+    if (!presented.empty()) guesses.wrong(address, now);
+    return CodeCheck::Wrong;
   }
 
   // ---------------------------------------------------------------- waiting for the desktop
@@ -266,21 +358,26 @@ struct ScannerServer::Impl {
 
   // ---------------------------------------------------------------- HTTP
 
-  awaitable<Answer> answer(const HttpRequest& req, const std::string& peer) {
+  awaitable<Answer> answer(const HttpRequest& req, const PeerName& peer) {
     switch (route_of(req.method, req.target)) {
-      case Route::Status:
-        co_return Answer{answers::kOk, answers::status(hub->port(), hub->desktop_name(),
-                                                       hub->code_matches(presented_code(req)))};
+      case Route::Status: {
+        const CodeCheck code = check_code(req, peer.address);
+        if (code == CodeCheck::LockedOut) co_return Answer{answers::kTooManyRequests, answers::too_many_guesses()};
+        co_return Answer{answers::kOk,
+                         answers::status(hub->port(), hub->desktop_name(), code == CodeCheck::Right)};
+      }
       case Route::Pair: {
-        Answer paired = co_await pair(req, peer);
+        Answer paired = co_await pair(req, peer.label);
         co_return paired;
       }
       case Route::Scan: {
-        if (!hub->code_matches(presented_code(req))) co_return Answer{answers::kUnauthorized, answers::unauthorized()};
+        const CodeCheck code = check_code(req, peer.address);
+        if (code == CodeCheck::LockedOut) co_return Answer{answers::kTooManyRequests, answers::too_many_guesses()};
+        if (code != CodeCheck::Right) co_return Answer{answers::kUnauthorized, answers::unauthorized()};
         const auto body = parse_phone_json(req.body);
         auto request = body ? normalize_request(*body, new_uuid) : std::nullopt;
         if (!request) co_return Answer{answers::kBadRequest, answers::invalid_payload()};
-        Json result = co_await run_request(std::move(*request), peer);
+        Json result = co_await run_request(std::move(*request), peer.label);
         co_return Answer{answers::kOk, std::move(result)};
       }
       case Route::Preflight: co_return Answer{answers::kNoContent, nullptr};
@@ -291,17 +388,19 @@ struct ScannerServer::Impl {
 
   static std::string wire(const Answer& a) { return http_answer(a.status, a.body.is_null() ? "" : answers::text(a.body)); }
 
-  awaitable<void> connection(tcp::socket socket) {
-    const std::string peer = peer_of(socket);
+  awaitable<void> connection(tcp::socket socket, PeerName peer, [[maybe_unused]] ConnectionSlot slot) {
     beast::tcp_stream stream(std::move(socket));
     RequestAssembler assembler(config.max_request);
     std::array<char, kReadChunk> chunk;
+    // However the bytes trickle in, the whole request is due by then.
+    const auto deadline = std::chrono::steady_clock::now() + config.request_deadline;
     for (;;) {
       beast::error_code ec;
-      stream.expires_after(config.read_timeout);
+      stream.expires_at(std::min(deadline, std::chrono::steady_clock::now() + config.read_timeout));
       const std::size_t n =
           co_await stream.async_read_some(asio::buffer(chunk), asio::redirect_error(use_awaitable, ec));
-      // Silent too long, gone, or sending too much: the connection ends without an answer.
+      // Silent too long, past the deadline, gone, or sending too much: the connection ends
+      // without an answer.
       if (ec) co_return;
       const auto state = assembler.feed(std::string_view(chunk.data(), n));
       if (state == RequestAssembler::State::TooLong) co_return;
@@ -342,9 +441,13 @@ struct ScannerServer::Impl {
   // ---------------------------------------------------------------- WebSocket
 
   awaitable<void> phone_session(beast::tcp_stream stream, const HttpRequest& head, std::string_view raw_head,
-                                const std::string& peer) {
-    if (!hub->code_matches(presented_code(head))) {
-      std::string refusal = wire({answers::kUnauthorized, answers::websocket_unauthorized()});
+                                const PeerName& peer_name) {
+    const std::string& peer = peer_name.label;
+    const CodeCheck code = check_code(head, peer_name.address);
+    if (code != CodeCheck::Right) {
+      std::string refusal = code == CodeCheck::LockedOut
+                                ? wire({answers::kTooManyRequests, answers::too_many_guesses()})
+                                : wire({answers::kUnauthorized, answers::websocket_unauthorized()});
       co_await write_and_close(stream, std::move(refusal));
       co_return;
     }
@@ -358,7 +461,7 @@ struct ScannerServer::Impl {
       co_return;
     }
 
-    auto phone = std::make_shared<Phone>(std::move(stream), peer);
+    auto phone = std::make_shared<Phone>(std::move(stream), peer, presented_code(head));
     beast::get_lowest_layer(phone->ws).expires_never();
     phone->ws.set_option(websocket::stream_base::timeout{kHandshakeTimeout, kPhoneIdleTimeout, true});
     phone->ws.read_message_max(config.max_request);
@@ -366,6 +469,8 @@ struct ScannerServer::Impl {
     if (ec) co_return;
 
     phones.insert(phone);
+    // A code replaced during the handshake found no phone to let go: this one goes now.
+    if (!hub->code_matches(phone->code)) let_go(phone);
     config.out(msg::kPhoneConnected + peer);
     emit("mobile-device-connected", Json{{"peer", peer}});
     send(phone, answers::text(answers::hello(hub->context())));
@@ -396,6 +501,11 @@ struct ScannerServer::Impl {
       }
       auto request = normalize_request(*message, new_uuid);
       if (!request) return;
+      if (phone->waiting >= config.max_waiting_per_phone) {
+        send(phone, answers::text(answers::response(request->at("id").get<std::string>(), answers::too_many_waiting())));
+        return;
+      }
+      ++phone->waiting;  // counted before the request runs, so a burst is counted whole
       asio::co_spawn(ioc, answer_phone(phone, std::move(*request)), [](std::exception_ptr) {});
     } catch (...) {
       // One message the server cannot handle is dropped like any other it does not know.
@@ -403,9 +513,33 @@ struct ScannerServer::Impl {
   }
 
   awaitable<void> answer_phone(std::shared_ptr<Phone> phone, Json request) {
+    Waiting waiting(phone);
     const std::string id = request.at("id").get<std::string>();
     const Json result = co_await run_request(std::move(request), phone->peer);
     send(phone, answers::text(answers::response(id, result)));
+  }
+
+  // Phones that came with a code no longer in force are sent away.
+  void let_go_of_replaced_codes() {
+    for (const auto& phone : phones) {
+      if (!hub->code_matches(phone->code)) let_go(phone);
+    }
+  }
+
+  // Nothing more goes out but the closing handshake; the session ends when it is done (or
+  // its time-out passes) and says the phone is gone as usual.
+  void let_go(const std::shared_ptr<Phone>& phone) {
+    if (phone->gone) return;
+    phone->gone = true;
+    phone->outbox.clear();
+    asio::co_spawn(ioc, close_phone(phone), [](std::exception_ptr) {});
+  }
+
+  awaitable<void> close_phone(std::shared_ptr<Phone> phone) {
+    beast::error_code ec;
+    const websocket::close_reason reason(kCloseCodeReplaced, msg::kCodeReplaced);
+    co_await phone->ws.async_close(reason, asio::redirect_error(use_awaitable, ec));
+    if (ec) beast::get_lowest_layer(phone->ws).close();
   }
 
   void send(const std::shared_ptr<Phone>& phone, std::string text) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/scanner/http_wire.hpp"
+#include "devices/scanner/limits.hpp"
 
 namespace orv::app {
 struct AppContext;
@@ -20,7 +21,16 @@ struct ServerConfig {
   std::chrono::milliseconds scan_wait{12'000};
   std::chrono::milliseconds pair_wait{60'000};
   std::chrono::milliseconds read_timeout{5'000};  // each read of an HTTP request, each answer written
+  // The whole of one HTTP request (head and body, however it trickles in); past it the
+  // connection is closed without an answer.
+  std::chrono::milliseconds request_deadline{10'000};
   std::size_t max_request = kMaxRequestBytes;
+  // Open connections; one over a cap is closed at once, unread.
+  ConnectionLimits connections;
+  // Wrong pairing codes before an address is answered 429 for a while.
+  GuessLimits guesses;
+  // Requests of one WebSocket phone waiting for the desktop at once; one more is refused.
+  std::size_t max_waiting_per_phone = 32;
   // Console lines; standard output and error when not set.
   std::function<void(const std::string&)> out;
   std::function<void(const std::string&)> err;
