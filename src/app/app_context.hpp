@@ -6,6 +6,7 @@
 
 #include "app/save_targets.hpp"
 #include "auth/session_store.hpp"
+#include "auth/sign_in_limiter.hpp"
 #include "backup/seal_settings.hpp"
 #include "db/connection.hpp"
 #include "ipc/events.hpp"
@@ -31,6 +32,8 @@ struct AppContext {
   const std::filesystem::path data_dir;
   db::DbState db;
   auth::SessionStore sessions;
+  // PIN guessing per employee ID (in memory only); tests put one with a fake clock here.
+  std::shared_ptr<auth::SignInLimiter> sign_in_limiter = std::make_shared<auth::SignInLimiter>();
   ipc::EventHub events;
   // The phone scanner's shared state; start-up sets it before the first command is answered.
   std::shared_ptr<devices::scanner::ScannerHub> scanner;

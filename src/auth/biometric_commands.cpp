@@ -3,6 +3,7 @@
 #include "app/app_context.hpp"
 #include "auth/identity.hpp"
 #include "auth/messages.hpp"
+#include "auth/rules.hpp"
 #include "auth/sign_in.hpp"
 #include "core/error.hpp"
 #include "core/local_time.hpp"
@@ -65,10 +66,8 @@ Result biometric_enroll(CommandContext& ctx, const Args& args) {
   const std::string caller = user_for_token(ctx.app.sessions, args.str("token"), msg::kEnrollNeedsLogin);
   const std::string user_id = args.str("userId");
   if (caller != user_id) {
-    const bool caller_is_admin = ctx.app.db.with([&](db::Connection& conn) {
-      auto st = db::prepare(conn, "SELECT is_super_admin FROM users WHERE id = ?", {caller});
-      return st.step() && db::column_int_if(st, 0) == 1;
-    });
+    const bool caller_is_admin =
+        ctx.app.db.with([&](db::Connection& conn) { return is_active_super_admin(conn, caller); });
     if (!caller_is_admin) throw CommandError(msg::kEnrollOwnOnly);
   }
   const auto availability = ctx.app.fingerprint->availability();
@@ -109,8 +108,8 @@ Result biometric_unlock(CommandContext& ctx, const Args& args) {
                           "JOIN users u ON u.id = b.user_id WHERE b.user_id = ? AND b.os_account = ?",
                           {user_id, os});
     if (!st.step()) return std::nullopt;
-    return SignInUser{st.column_text(0), db::column_text_json(st, 1), db::column_text_json(st, 2), db::column_int_if(st, 3) == 1,
-                      db::column_int_if(st, 4) == 1};
+    return SignInUser{st.column_text(0), db::column_text_json(st, 1), db::column_text_json(st, 2),
+                      flag_set(db::column_int_if(st, 3)), flag_set(db::column_int_if(st, 4))};
   });
   if (!row) return refusal(msg::kNotEnrolledHere);
   if (!row->active) return refusal(msg::kInactive);

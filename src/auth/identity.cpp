@@ -1,5 +1,6 @@
 #include "auth/identity.hpp"
 
+#include "auth/rules.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "db/bind.hpp"
@@ -14,7 +15,7 @@ std::string user_for_token(SessionStore& sessions, const std::string& token, con
 
 bool is_active_super_admin(db::Connection& conn, const std::string& user_id) {
   auto st = db::prepare(conn, "SELECT is_super_admin FROM users WHERE id = ? AND is_active = 1", {user_id});
-  return st.step() && db::column_int_if(st, 0) == 1;
+  return st.step() && flag_set(db::column_int_if(st, 0));
 }
 
 std::string open_session(SessionStore& sessions, const std::string& user_id) {

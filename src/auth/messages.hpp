@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // Texts of sign-in, users, permissions and fingerprint sign-in, shown to staff unchanged.
 namespace orv::auth::msg {
 
@@ -13,6 +16,10 @@ inline constexpr const char* kLoginOk = "Login successful";
 inline constexpr const char* kUserNotFound = "User not found";
 inline constexpr const char* kInactive = "Account is inactive";
 inline constexpr const char* kInvalidPin = "Invalid PIN";
+// While an employee ID is locked out after too many wrong PINs; `minutes` is rounded up, at least 1.
+inline std::string locked_out(std::int64_t minutes) {
+  return "Too many wrong PINs. Try again in " + std::to_string(minutes < 1 ? 1 : minutes) + " minutes.";
+}
 
 inline constexpr const char* kLogInAgain = "UNAUTHORIZED_IPC_CALL: Please log in again.";
 inline constexpr const char* kOnlySuperAdminAdds = "Only a Super Admin can add users.";
@@ -21,6 +28,8 @@ inline constexpr const char* kLastSuperAdmin = "This is the only Super Admin. Ma
 inline constexpr const char* kOwnRowOnly = "You can only change your own name and PIN.";
 inline constexpr const char* kUserCreated = "User created";
 inline constexpr const char* kUserUpdated = "User updated";
+inline constexpr const char* kSuperAdminFlag = "VALIDATION_ERROR: isSuperAdmin must be 0 or 1.";
+inline constexpr const char* kActiveFlag = "VALIDATION_ERROR: isActive must be 0 or 1.";
 
 inline constexpr const char* kUnauthorized = "Unauthorized";
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/identity.hpp"
+#include "auth/rules.hpp"
 #include "core/error.hpp"
 #include "db/bind.hpp"
 
@@ -14,7 +15,7 @@ bool has_permission(db::Connection& conn, const std::string& user_id, const std:
   {
     auto st = db::prepare(conn, "SELECT is_super_admin, role_id FROM users WHERE id = ?", {user_id});
     if (!st.step()) return false;
-    if (db::column_int_if(st, 0) == 1) return true;
+    if (flag_set(db::column_int_if(st, 0))) return true;
     role = db::column_text_if(st, 1);
   }
   if (!role || role->empty()) return false;

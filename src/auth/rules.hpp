@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,11 @@ bool valid_employee_id(std::string_view id);
 bool valid_pin(std::string_view pin);
 // 1 to 60 bytes (already trimmed).
 bool valid_name(std::string_view name);
+
+// The users table's is_super_admin and is_active read one way everywhere: exactly the integer 1
+// means yes; 0, 2, NULL, text all mean no. (SQL reads them as `= 1`.)
+inline bool flag_set(std::optional<std::int64_t> value) { return value == 1; }
+// The only values save_user accepts for them.
+inline bool valid_flag(std::int64_t value) { return value == 0 || value == 1; }
 
 }  // namespace orv::auth

@@ -18,4 +18,10 @@ bool SessionStore::remove(const std::string& token) {
   return sessions_.with([&](auto& map) { return map.erase(token) > 0; });
 }
 
+std::size_t SessionStore::remove_user(const std::string& user_id) {
+  return sessions_.with([&](auto& map) {
+    return std::erase_if(map, [&](const auto& entry) { return entry.second == user_id; });
+  });
+}
+
 }  // namespace orv::auth

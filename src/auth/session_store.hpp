@@ -10,11 +10,16 @@ namespace orv::auth {
 
 // Signed-in sessions: token → user id. Lives only as long as the process.
 // Every method throws CommandError(kPoisonedLock) once the lock is poisoned.
+// Its lock is a leaf: it may be taken while the database lock is held (sign-in and save_user
+// do, so that a session is never opened for a user that save_user has just deactivated), but
+// nothing takes the database lock while holding it.
 class SessionStore {
  public:
   std::optional<std::string> user_for(const std::string& token);
   void insert(const std::string& token, const std::string& user_id);
   bool remove(const std::string& token);
+  // Ends every session of `user_id`; answers how many there were.
+  std::size_t remove_user(const std::string& user_id);
 
   // Direct access for code that must read and change the map under one lock.
   template <class F>

@@ -1,23 +1,41 @@
 #include "auth/sign_in.hpp"
 
 #include "auth/identity.hpp"
+#include "auth/messages.hpp"
+#include "auth/rules.hpp"
 #include "db/bind.hpp"
 
 namespace orv::auth {
 
 nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, const std::string& message) {
-  app.db.with([&](db::Connection& conn) {
+  return app.db.with([&](db::Connection& conn) -> nlohmann::json {
+    SignInUser now{user.id};
+    {
+      auto st = db::prepare(conn, "SELECT name, role_id, is_super_admin, is_active FROM users WHERE id = ?", {user.id});
+      if (!st.step()) return refusal(msg::kUserNotFound);
+      now.name = db::column_text_json(st, 0);
+      now.role_id = db::column_text_json(st, 1);
+      now.super_admin = flag_set(db::column_int_if(st, 2));
+      now.active = flag_set(db::column_int_if(st, 3));
+    }
+    if (!now.active) return refusal(msg::kInactive);
     try {
       db::execute(conn,
                   "UPDATE users SET last_login = strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime') WHERE id = ?",
-                  {user.id});
+                  {now.id});
     } catch (const db::DbError&) {
       // A missed last-login time does not stop the sign-in.
     }
+    // The session lock is a leaf, taken inside the database lock (see SessionStore).
+    const std::string token = open_session(app.sessions, now.id);
+    return {{"success", true},
+            {"user_id", now.id},
+            {"name", now.name},
+            {"role_id", now.role_id},
+            {"is_super_admin", now.super_admin},
+            {"token", token},
+            {"message", message}};
   });
-  const std::string token = open_session(app.sessions, user.id);
-  return {{"success", true},           {"user_id", user.id}, {"name", user.name},     {"role_id", user.role_id},
-          {"is_super_admin", user.super_admin}, {"token", token},      {"message", message}};
 }
 
 nlohmann::json refusal(const std::string& message) {

@@ -1,5 +1,10 @@
 #include "auth/user_commands.hpp"
 
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+
 #include "app/app_context.hpp"
 #include "auth/identity.hpp"
 #include "auth/messages.hpp"
@@ -22,26 +27,52 @@ using ipc::Result;
 
 constexpr const char* kOldAdminId = "usr_admin_001";
 
-// True while the old default account is the only super admin and still takes its PIN.
-bool needs_first_run(db::Connection& conn) {
-  auto st = db::prepare(conn, "SELECT id, employee_id, pin_hash FROM users WHERE is_super_admin = 1");
-  int rows = 0;
-  bool is_old_default = false;
-  while (st.step()) {
-    if (++rows > 1) return false;
-    const auto hash = db::column_text_if(st, 2);
-    is_old_default = db::column_text_if(st, 0) == kOldAdminId && db::column_text_if(st, 1) == "ADMIN" && hash &&
-                     verify_pin("7605", *hash);
+// Does the old default account's hash still take its well-known PIN? bcrypt answers the same
+// for the same hash every time, so the last answer is kept: setup_status does not hash on every
+// call while the old account waits to be taken over.
+bool takes_default_pin(const std::string& hash) {
+  static std::mutex mutex;
+  static std::optional<std::pair<std::string, bool>> last;
+  {
+    std::lock_guard lock(mutex);
+    if (last && last->first == hash) return last->second;
   }
-  return rows == 1 && is_old_default;
+  const bool yes = verify_pin("7605", hash);
+  std::lock_guard lock(mutex);
+  last = {hash, yes};
+  return yes;
+}
+
+// What first-run set-up depends on, read under the database lock; any hash is checked after.
+struct SetupState {
+  int super_admins = 0;  // rows with is_super_admin = 1, counted up to 2
+  // The old default account's hash, when that account is the only super admin.
+  std::optional<std::string> old_default_hash;
+};
+
+SetupState read_setup_state(db::Connection& conn) {
+  auto st = db::prepare(conn, "SELECT id, employee_id, pin_hash FROM users WHERE is_super_admin = 1 LIMIT 2");
+  SetupState state;
+  bool old_default = false;
+  std::optional<std::string> hash;
+  while (st.step()) {
+    ++state.super_admins;
+    old_default = db::column_text_if(st, 0) == kOldAdminId && db::column_text_if(st, 1) == "ADMIN";
+    hash = db::column_text_if(st, 2);
+  }
+  if (state.super_admins == 1 && old_default && hash) state.old_default_hash = hash;
+  return state;
+}
+
+// No super admin yet, or only the old default account, still taking its PIN.
+bool needs_setup(const SetupState& state) {
+  if (state.super_admins == 0) return true;
+  return state.old_default_hash && takes_default_pin(*state.old_default_hash);
 }
 
 Result setup_status(CommandContext& ctx, const Args&) {
-  return ctx.app.db.with([](db::Connection& conn) {
-    auto st = db::prepare(conn, "SELECT COUNT(*) as count FROM users WHERE is_super_admin = 1");
-    const bool none = !st.step() || st.column_int(0) == 0;
-    return Json{{"needsSetup", none || needs_first_run(conn)}};
-  });
+  const auto state = ctx.app.db.with(read_setup_state);
+  return Json{{"needsSetup", needs_setup(state)}};
 }
 
 Result setup_super_admin(CommandContext& ctx, const Args& args) {
@@ -51,20 +82,26 @@ Result setup_super_admin(CommandContext& ctx, const Args& args) {
   if (!valid_employee_id(employee_id)) throw CommandError(msg::kEmployeeIdRule);
   if (!valid_name(name)) throw CommandError(msg::kNameRule);
   if (!valid_pin(pin)) throw CommandError(msg::kPinRule);
+  // A finished set-up is refused before anything is hashed: this command is open to anyone.
+  const auto checked = ctx.app.db.with(read_setup_state);
+  if (!needs_setup(checked)) throw CommandError(msg::kSetupDone);
   const std::string hash = hash_pin(pin);
 
-  const auto changed = ctx.app.db.with([&](db::Connection& conn) {
-    if (needs_first_run(conn)) {
+  const auto changed = ctx.app.db.with([&](db::Connection& conn) -> std::int64_t {
+    const auto now = read_setup_state(conn);
+    if (now.super_admins == 0) {
       return db::execute(conn,
-                         "UPDATE users SET employee_id = ?, name = ?, pin_hash = ?, is_active = 1 WHERE id = ? AND "
-                         "employee_id = 'ADMIN'",
-                         {employee_id, name, hash, kOldAdminId});
+                         "INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, "
+                         "created_at) SELECT ?, ?, ?, ?, 'admin', 1, 1, strftime('%Y-%m-%dT%H:%M:%S', 'now', "
+                         "'localtime') WHERE NOT EXISTS (SELECT 1 FROM users WHERE is_super_admin = 1)",
+                         {"usr_" + new_uuid(), employee_id, name, hash});
     }
+    // The old default account is taken over only while it is still the one checked above.
+    if (!now.old_default_hash || now.old_default_hash != checked.old_default_hash) return 0;
     return db::execute(conn,
-                       "INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, "
-                       "created_at) SELECT ?, ?, ?, ?, 'admin', 1, 1, strftime('%Y-%m-%dT%H:%M:%S', 'now', "
-                       "'localtime') WHERE NOT EXISTS (SELECT 1 FROM users WHERE is_super_admin = 1)",
-                       {"usr_" + new_uuid(), employee_id, name, hash});
+                       "UPDATE users SET employee_id = ?, name = ?, pin_hash = ?, is_active = 1 WHERE id = ? AND "
+                       "employee_id = 'ADMIN' AND pin_hash = ?",
+                       {employee_id, name, hash, kOldAdminId, *now.old_default_hash});
   });
   if (changed == 0) throw CommandError(msg::kSetupDone);
   return msg::kSuperAdminCreated;
@@ -73,6 +110,11 @@ Result setup_super_admin(CommandContext& ctx, const Args& args) {
 Result login(CommandContext& ctx, const Args& args) {
   const std::string employee_id = args.str("employeeId");
   const std::string pin = args.str("pin");
+  const auto limiter = ctx.app.sign_in_limiter;
+  // Locked out: refused before the database is read or any hash checked, right PIN or not.
+  if (const auto wait = limiter->begin_attempt(employee_id)) {
+    return refusal(msg::locked_out((wait->count() + 59'999) / 60'000));
+  }
   struct Row {
     SignInUser user;
     std::optional<std::string> hash;
@@ -82,14 +124,21 @@ Result login(CommandContext& ctx, const Args& args) {
         conn, "SELECT id, name, pin_hash, role_id, is_super_admin, is_active FROM users WHERE employee_id = ?",
         {employee_id});
     if (!st.step()) return std::nullopt;
-    return Row{{st.column_text(0), db::column_text_json(st, 1), db::column_text_json(st, 3), db::column_int_if(st, 4) == 1,
-                db::column_int_if(st, 5) == 1},
+    return Row{{st.column_text(0), db::column_text_json(st, 1), db::column_text_json(st, 3),
+                flag_set(db::column_int_if(st, 4)), flag_set(db::column_int_if(st, 5))},
                db::column_text_if(st, 2)};
   });
+  // Every refusal costs one bcrypt run, like a wrong PIN for a real user: an unknown ID, an
+  // inactive user and a missing hash are checked against a dummy hash.
+  std::optional<std::string_view> hash;
+  if (row && row->user.active && row->hash) hash = *row->hash;
+  const bool right = check_pin_evenly(pin, hash);
   if (!row) return refusal(msg::kUserNotFound);
   if (!row->user.active) return refusal(msg::kInactive);
-  if (!row->hash || !verify_pin(pin, *row->hash)) return refusal(msg::kInvalidPin);
-  return finish_sign_in(ctx.app, row->user, msg::kLoginOk);
+  if (!right) return refusal(msg::kInvalidPin);
+  auto answer = finish_sign_in(ctx.app, row->user, msg::kLoginOk);
+  if (answer.at("success") == true) limiter->succeeded(employee_id);
+  return answer;
 }
 
 Result session_check(CommandContext& ctx, const Args& args) {
@@ -104,7 +153,7 @@ Result session_check(CommandContext& ctx, const Args& args) {
                 {"user_id", st.column_text(0)},
                 {"name", db::column_text_json(st, 1)},
                 {"role_id", db::column_text_json(st, 2)},
-                {"is_super_admin", db::column_int_if(st, 3) == 1}};
+                {"is_super_admin", flag_set(db::column_int_if(st, 3))}};
   });
   if (!session) {
     ctx.app.sessions.remove(token);
@@ -128,6 +177,11 @@ Result save_user(CommandContext& ctx, const Args& args) {
 
   const std::string employee_id = trim_spaces(args.str("employeeId"));
   if (!valid_employee_id(employee_id)) throw CommandError(msg::kEmployeeIdRule);
+  // Only 0 and 1 are flags (see flag_set); anything else is refused before a hash or a write.
+  const std::int64_t super_admin = args.integer("isSuperAdmin");
+  if (!valid_flag(super_admin)) throw CommandError(msg::kSuperAdminFlag);
+  const std::int64_t active = args.integer("isActive");
+  if (!valid_flag(active)) throw CommandError(msg::kActiveFlag);
   std::optional<std::string> hash;
   if (auto pin = args.opt_str("pin")) {
     const std::string trimmed = trim_spaces(*pin);
@@ -138,8 +192,6 @@ Result save_user(CommandContext& ctx, const Args& args) {
   }
   const std::string name = args.str("name");
   const std::string role_id = args.str("roleId");
-  const std::int64_t super_admin = args.integer("isSuperAdmin");
-  const std::int64_t active = args.integer("isActive");
   const auto id = args.opt_str("id");
 
   if (!id) {
@@ -149,15 +201,23 @@ Result save_user(CommandContext& ctx, const Args& args) {
       db::execute(conn,
                   "INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, created_at) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))",
-                  {"usr_" + new_uuid(), employee_id, name, *hash, role_id, std::to_string(super_admin),
-                   std::to_string(active)});
+                  {"usr_" + new_uuid(), employee_id, name, *hash, role_id, super_admin, active});
     });
     return msg::kUserCreated;
   }
 
   if (caller_is_admin) {
     ctx.app.db.with([&](db::Connection& conn) {
-      if (!(super_admin != 0 && active != 0) && is_active_super_admin(conn, *id)) {
+      struct Before {
+        std::optional<std::string> role_id;
+        bool super_admin = false;
+      };
+      std::optional<Before> before;
+      {
+        auto st = db::prepare(conn, "SELECT role_id, is_super_admin FROM users WHERE id = ?", {*id});
+        if (st.step()) before = Before{db::column_text_if(st, 0), flag_set(db::column_int_if(st, 1))};
+      }
+      if (!(flag_set(super_admin) && flag_set(active)) && is_active_super_admin(conn, *id)) {
         auto st = db::prepare(
             conn, "SELECT COUNT(*) as count FROM users WHERE is_super_admin = 1 AND is_active = 1 AND id != ?", {*id});
         if (st.step() && st.column_int(0) == 0) throw CommandError(msg::kLastSuperAdmin);
@@ -173,6 +233,12 @@ Result save_user(CommandContext& ctx, const Args& args) {
                     "WHERE id = ?",
                     {employee_id, name, role_id, super_admin, active, *id});
       }
+      // A user deactivated or given another role (or super-admin flag) is signed out everywhere
+      // at once, the caller too if it is them. Under the same lock as the change: a sign-in
+      // finishing meanwhile either opened its session before (ended here) or reads the new row.
+      const bool ends_sessions = !flag_set(active) || (before && (before->role_id != role_id ||
+                                                                  before->super_admin != flag_set(super_admin)));
+      if (ends_sessions) ctx.app.sessions.remove_user(*id);
     });
     return msg::kUserUpdated;
   }
@@ -194,12 +260,14 @@ void register_user_commands(ipc::CommandTable& table) {
   using ipc::optional;
   using ipc::required;
   table.add({"setup_status", {}, setup_status, ipc::RunsOn::Ui, ipc::Access::Open});
+  // The three commands that run bcrypt (about a fifth of a second each) run on the pool, so
+  // that no hash holds the command thread; their database work goes through DbState's lock.
   table.add({"setup_super_admin",
              {required("employeeId", ArgKind::String), required("name", ArgKind::String),
               required("pin", ArgKind::String)},
-             setup_super_admin, ipc::RunsOn::Ui, ipc::Access::Open});
+             setup_super_admin, ipc::RunsOn::Async, ipc::Access::Open});
   table.add({"login", {required("employeeId", ArgKind::String), required("pin", ArgKind::String)}, login,
-             ipc::RunsOn::Ui, ipc::Access::Open});
+             ipc::RunsOn::Async, ipc::Access::Open});
   table.add({"session_check", {required("token", ArgKind::String)}, session_check, ipc::RunsOn::Ui,
              ipc::Access::Open});
   table.add({"logout", {required("token", ArgKind::String)}, logout, ipc::RunsOn::Ui, ipc::Access::Open});
@@ -208,7 +276,7 @@ void register_user_commands(ipc::CommandTable& table) {
               required("employeeId", ArgKind::String), required("name", ArgKind::String),
               optional("pin", ArgKind::String), required("roleId", ArgKind::String),
               required("isSuperAdmin", ArgKind::Integer), required("isActive", ArgKind::Integer)},
-             save_user});
+             save_user, ipc::RunsOn::Async});
 }
 
 }  // namespace orv::auth

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "auth/pin_hash.hpp"
+#include "auth/sign_in_limiter.hpp"
 #include "db/bind.hpp"
 #include "db_support.hpp"
 
@@ -17,6 +21,19 @@ inline const std::string& hash_of(const std::string& pin) {
   if (it == cache.end()) it = cache.emplace(pin, auth::hash_pin(pin)).first;
   return it->second;
 }
+
+// A clock for the sign-in limiter that moves only when told to.
+class FakeClock {
+ public:
+  auth::SignInLimiter::Clock clock() const {
+    return [now = now_] { return std::chrono::steady_clock::time_point{} + std::chrono::hours(1000) + now->load(); };
+  }
+  void advance(std::chrono::milliseconds by) { *now_ = now_->load() + by; }
+
+ private:
+  std::shared_ptr<std::atomic<std::chrono::milliseconds>> now_ =
+      std::make_shared<std::atomic<std::chrono::milliseconds>>(std::chrono::milliseconds(0));
+};
 
 struct UserRow {
   std::string id;

@@ -146,7 +146,7 @@ TEST_F(Fingerprint, ListsHereAndEverywhere) {
   EXPECT_EQ(here[0], (Json{{"user_id", "usr_asha"}, {"user_name", "Asha"}, {"employee_id", "ASHA"},
                            {"os_account", "counter"}, {"platform", "windows"},
                            {"created_at", "2026-01-02T09:00:00"}, {"usable_here", true}}));
-  const auto all = call("biometric_enrollments_all", Json::object()).value();
+  const auto all = call("biometric_enrollments_all", {{"token", session_for("usr_boss")}}).value();
   ASSERT_EQ(all.size(), 2u);
   int usable = 0;
   for (const auto& e : all) {

@@ -184,8 +184,10 @@ TEST_F(Users, TheLastActiveSuperAdminStays) {
   add_user({.id = "usr_two", .employee_id = "TWO", .super_admin = true});
   EXPECT_EQ(save(boss, {{"id", "usr_boss"}, {"employeeId", "BOSS"}, {"isSuperAdmin", 0}, {"isActive", 1}}).value(),
             "User updated");
-  // Now usr_two is the last one, and the demoted caller may no longer touch them.
-  EXPECT_EQ(save(boss, {{"id", "usr_two"}, {"employeeId", "TWO"}}).error(), "You can only change your own name and PIN.");
+  // Demoting themself signed the caller out; signed in again, they may no longer touch the last one.
+  EXPECT_EQ(save(boss, {{"id", "usr_two"}, {"employeeId", "TWO"}}).error(), "UNAUTHORIZED_IPC_CALL: Please log in again.");
+  EXPECT_EQ(save(session_for("usr_boss"), {{"id", "usr_two"}, {"employeeId", "TWO"}}).error(),
+            "You can only change your own name and PIN.");
 }
 
 TEST_F(Users, OthersMayOnlyChangeTheirOwnNameAndPin) {
