@@ -18,7 +18,8 @@ inline constexpr const char* kInactive = "Account is inactive";
 inline constexpr const char* kInvalidPin = "Invalid PIN";
 // While an employee ID is locked out after too many wrong PINs; `minutes` is rounded up, at least 1.
 inline std::string locked_out(std::int64_t minutes) {
-  return "Too many wrong PINs. Try again in " + std::to_string(minutes < 1 ? 1 : minutes) + " minutes.";
+  if (minutes <= 1) return "Too many wrong PINs. Try again in 1 minute.";
+  return "Too many wrong PINs. Try again in " + std::to_string(minutes) + " minutes.";
 }
 
 inline constexpr const char* kLogInAgain = "UNAUTHORIZED_IPC_CALL: Please log in again.";

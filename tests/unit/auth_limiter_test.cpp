@@ -146,7 +146,7 @@ TEST(LockedOutText, MinutesRoundedUpAtLeastOne) {
   using orv::auth::msg::locked_out;
   EXPECT_EQ(locked_out(5), "Too many wrong PINs. Try again in 5 minutes.");
   EXPECT_EQ(locked_out(60), "Too many wrong PINs. Try again in 60 minutes.");
-  EXPECT_EQ(locked_out(0), "Too many wrong PINs. Try again in 1 minutes.");
+  EXPECT_EQ(locked_out(0), "Too many wrong PINs. Try again in 1 minute.");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(SignIn, FiveWrongPinsLockTheIdOutAndARightPinAfterwardsResets) {
   time.advance(2min + 30s);
   EXPECT_EQ(login("ASHA", "1234"), "Too many wrong PINs. Try again in 3 minutes.");
   time.advance(2min + 29s);
-  EXPECT_EQ(login("ASHA", "1234"), "Too many wrong PINs. Try again in 1 minutes.");
+  EXPECT_EQ(login("ASHA", "1234"), "Too many wrong PINs. Try again in 1 minute.");
   EXPECT_TRUE(value("SELECT last_login FROM users WHERE id = 'usr_a'").is_null());
 
   time.advance(1s);
