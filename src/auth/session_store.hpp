@@ -10,9 +10,7 @@ namespace orv::auth {
 
 // Signed-in sessions: token → user id. Lives only as long as the process.
 // Every method throws CommandError(kPoisonedLock) once the lock is poisoned.
-// Its lock is a leaf: it may be taken while the database lock is held (sign-in and save_user
-// do, so that a session is never opened for a user that save_user has just deactivated), but
-// nothing takes the database lock while holding it.
+// Never held together with the database lock.
 class SessionStore {
  public:
   std::optional<std::string> user_for(const std::string& token);

@@ -7,9 +7,19 @@
 
 namespace orv::auth {
 
+namespace {
+
+bool still_active(db::Connection& conn, const std::string& user_id) {
+  auto st = db::prepare(conn, "SELECT is_active FROM users WHERE id = ?", {user_id});
+  return st.step() && flag_set(db::column_int_if(st, 0));
+}
+
+}  // namespace
+
 nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, const std::string& message) {
-  return app.db.with([&](db::Connection& conn) -> nlohmann::json {
-    SignInUser now{user.id};
+  auto answer = app.db.with([&](db::Connection& conn) -> nlohmann::json {
+    SignInUser now;
+    now.id = user.id;
     {
       auto st = db::prepare(conn, "SELECT name, role_id, is_super_admin, is_active FROM users WHERE id = ?", {user.id});
       if (!st.step()) return refusal(msg::kUserNotFound);
@@ -26,16 +36,25 @@ nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, cons
     } catch (const db::DbError&) {
       // A missed last-login time does not stop the sign-in.
     }
-    // The session lock is a leaf, taken inside the database lock (see SessionStore).
-    const std::string token = open_session(app.sessions, now.id);
     return {{"success", true},
             {"user_id", now.id},
             {"name", now.name},
             {"role_id", now.role_id},
             {"is_super_admin", now.super_admin},
-            {"token", token},
+            {"token", nullptr},
             {"message", message}};
   });
+  if (answer.at("success") != true) return answer;
+  // The session opens outside the database lock (the two locks are never held together). A user
+  // deactivated meanwhile is caught by the check that follows; one deactivated after it has the
+  // session ended by save_user, which ends sessions after writing the change.
+  const std::string token = open_session(app.sessions, user.id);
+  if (!app.db.with([&](db::Connection& conn) { return still_active(conn, user.id); })) {
+    app.sessions.remove(token);
+    return refusal(msg::kInactive);
+  }
+  answer["token"] = token;
+  return answer;
 }
 
 nlohmann::json refusal(const std::string& message) {

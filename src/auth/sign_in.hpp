@@ -18,12 +18,12 @@ struct SignInUser {
   bool active = false;
 };
 
-// The end of every sign-in that passed its checks. Under the database lock, the lock save_user
-// changes users and ends their sessions under, it reads the user again: one deleted or
+// The end of every sign-in that passed its checks. It reads the user again: one deleted or
 // deactivated while their PIN or fingerprint was being checked is refused (kUserNotFound,
 // kInactive) and gets no session; a name or role changed meanwhile is answered as it now is.
-// Then it stamps last_login (a failure there does not stop the sign-in), opens a session and
-// answers success with `message`. Answers whether a session was opened in "success".
+// Then it stamps last_login (a failure there does not stop the sign-in), opens a session, checks
+// once more that the user is still active (save_user ends sessions after its change is written),
+// and answers success with `message`. Answers whether a session was opened in "success".
 nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, const std::string& message);
 
 // The answer of a sign-in that was refused.

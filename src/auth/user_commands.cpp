@@ -207,6 +207,7 @@ Result save_user(CommandContext& ctx, const Args& args) {
   }
 
   if (caller_is_admin) {
+    bool ends_sessions = false;
     ctx.app.db.with([&](db::Connection& conn) {
       struct Before {
         std::optional<std::string> role_id;
@@ -233,13 +234,13 @@ Result save_user(CommandContext& ctx, const Args& args) {
                     "WHERE id = ?",
                     {employee_id, name, role_id, super_admin, active, *id});
       }
-      // A user deactivated or given another role (or super-admin flag) is signed out everywhere
-      // at once, the caller too if it is them. Under the same lock as the change: a sign-in
-      // finishing meanwhile either opened its session before (ended here) or reads the new row.
-      const bool ends_sessions = !flag_set(active) || (before && (before->role_id != role_id ||
-                                                                  before->super_admin != flag_set(super_admin)));
-      if (ends_sessions) ctx.app.sessions.remove_user(*id);
+      ends_sessions = !flag_set(active) ||
+                      (before && (before->role_id != role_id || before->super_admin != flag_set(super_admin)));
     });
+    // A user deactivated or given another role (or super-admin flag) is signed out everywhere at
+    // once, the caller too if it is them. After the change is written, outside the database lock:
+    // a sign-in finishing meanwhile checks the row again once its session is open (finish_sign_in).
+    if (ends_sessions) ctx.app.sessions.remove_user(*id);
     return msg::kUserUpdated;
   }
 
