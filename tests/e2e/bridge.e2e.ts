@@ -116,7 +116,7 @@ describe('browser bridge', () => {
     const deep = `{"name":${'['.repeat(200)}${']'.repeat(200)}}`;
     const tooDeep = await rawRequest(server.port, { method: 'POST', path: '/ipc/greet', headers, body: deep });
     expect(tooDeep.status).toBe(200);
-    expect(tooDeep.body).toBe('{"ok":false,"error":"invalid args for command `greet`: nesting too deep"}');
+    expect(JSON.parse(tooDeep.body)).toEqual({ ok: false, error: 'invalid args for command `greet`: nesting too deep' });
   });
 
   it('opens the event stream only for a keyed page of its own origin', async () => {
