@@ -41,11 +41,11 @@ describe('browser bridge', () => {
   });
 
   it.each([
-    ['no key', {}],
-    ['a wrong key', { 'X-Orvenil-Key': 'f'.repeat(64) }],
-    ['the key in a cookie', { Cookie: `orvenil_key_${server.port}=${server.key}` }],
-  ])('refuses a call with %s (401)', async (_label, headers: Record<string, string>) => {
-    const res = await greet({ Host: `127.0.0.1:${server.port}`, ...headers });
+    ['no key', (): Record<string, string> => ({})],
+    ['a wrong key', () => ({ 'X-Orvenil-Key': 'f'.repeat(64) })],
+    ['the key in a cookie', () => ({ Cookie: `orvenil_key_${server.port}=${server.key}` })],
+  ])('refuses a call with %s (401)', async (_label, headers) => {
+    const res = await greet({ Host: `127.0.0.1:${server.port}`, ...headers() });
     expect(res.status).toBe(401);
   });
 
