@@ -41,11 +41,11 @@ describe('browser bridge', () => {
   });
 
   it.each([
-    ['no key', {}],
-    ['a wrong key', { 'X-Orvenil-Key': 'f'.repeat(64) }],
-    ['the key in a cookie', { Cookie: `orvenil_key_${server.port}=${server.key}` }],
-  ])('refuses a call with %s (401)', async (_label, headers: Record<string, string>) => {
-    const res = await greet({ Host: `127.0.0.1:${server.port}`, ...headers });
+    ['no key', (): Record<string, string> => ({})],
+    ['a wrong key', () => ({ 'X-Orvenil-Key': 'f'.repeat(64) })],
+    ['the key in a cookie', () => ({ Cookie: `orvenil_key_${server.port}=${server.key}` })],
+  ])('refuses a call with %s (401)', async (_label, headers) => {
+    const res = await greet({ Host: `127.0.0.1:${server.port}`, ...headers() });
     expect(res.status).toBe(401);
   });
 
@@ -116,7 +116,7 @@ describe('browser bridge', () => {
     const deep = `{"name":${'['.repeat(200)}${']'.repeat(200)}}`;
     const tooDeep = await rawRequest(server.port, { method: 'POST', path: '/ipc/greet', headers, body: deep });
     expect(tooDeep.status).toBe(200);
-    expect(tooDeep.body).toBe('{"ok":false,"error":"invalid args for command `greet`: nesting too deep"}');
+    expect(JSON.parse(tooDeep.body)).toEqual({ ok: false, error: 'invalid args for command `greet`: nesting too deep' });
   });
 
   it('opens the event stream only for a keyed page of its own origin', async () => {

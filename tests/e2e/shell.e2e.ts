@@ -184,8 +184,14 @@ describe('first run, sign-in and the frame, in a browser', () => {
   it('acts on shortcut letters only outside text fields, and F1 shows the help everywhere', async () => {
     const { page, errors } = await openPage();
     await signIn(page, 'ADMIN', '1234');
-    await page.locator('body').press('d');
-    await expect.poll(() => route(page)).toBe('/daybook');
+    // The address changes before the frame (a lazily loaded screen) listens for keys: press
+    // until it does; the letter only ever leads to the day book.
+    await expect
+      .poll(async () => {
+        await page.locator('body').press('d');
+        return route(page);
+      })
+      .toBe('/daybook');
     await page.locator('body').press('c');
     await expect.poll(() => route(page)).toBe('/credit-payments');
     await page.locator('body').press('n');
@@ -258,12 +264,23 @@ describe('first run, sign-in and the frame, in a browser', () => {
     await page.close();
   });
 
-  it('keeps working after a reload through the key cookie alone', async () => {
+  it('keeps working after a reload through the key in session storage, never a cookie', async () => {
     const page = await browser.context.newPage();
-    await page.goto(`${server.origin}/`);
+    await page.goto(server.readyUrl);
+    await page.reload();
     await expect.poll(() => page.getByText('Jewellery Billing System').isVisible(), { timeout: 10_000 }).toBe(true);
+    expect(page.url()).not.toContain('key=');
+    // Without the header the bridge refuses, whatever the browser holds for this address.
+    const bare = await page.evaluate(async () => (await fetch('/ipc/greet', { method: 'POST', body: '{"name":"x"}' })).status);
+    expect(bare).toBe(401);
+    expect(await browser.context.cookies()).toEqual([]);
     const answer = await page.evaluate(async () => {
-      const res = await fetch('/ipc/greet', { method: 'POST', body: JSON.stringify({ name: 'Ravi' }) });
+      const key = sessionStorage.getItem('orvenil.bridgeKey') ?? '';
+      const res = await fetch('/ipc/greet', {
+        method: 'POST',
+        headers: { 'X-Orvenil-Key': key },
+        body: JSON.stringify({ name: 'Ravi' }),
+      });
       return res.json();
     });
     expect(answer).toEqual({ ok: true, value: expect.stringContaining('Ravi') });

@@ -142,7 +142,9 @@ TEST(BridgeJudge, DeepArgumentsAreAnsweredWithoutBuildingThem) {
   EXPECT_FALSE(deep.body->args);
   EXPECT_EQ(deep.body->status, http::status::ok);
   EXPECT_EQ(deep.body->content_type, "application/json");
-  EXPECT_EQ(deep.body->text, R"({"ok":false,"error":"invalid args for command `greet`: nesting too deep"})");
+  // The dispatcher's envelope, as for any refused call.
+  EXPECT_EQ(nlohmann::json::parse(deep.body->text),
+            (nlohmann::json{{"ok", false}, {"error", "invalid args for command `greet`: nesting too deep"}}));
   EXPECT_EQ(deep.body->text, nlohmann::json({{"ok", false}, {"error", orv::nesting_too_deep_text("greet")}}).dump());
 
   // A megabyte of brackets: refused at the 65th, no stack spent on the rest.

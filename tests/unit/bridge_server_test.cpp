@@ -90,7 +90,7 @@ TEST_F(BridgeServerTest, AnswersCallsAndTheGateOnTheWire) {
   const std::string deep = R"({"name":)" + std::string(100, '[') + std::string(100, ']') + "}";
   const auto refused = exchange(keyed_post("/ipc/greet", deep));
   EXPECT_EQ(refused.status, "200 OK") << refused.raw;
-  EXPECT_EQ(refused.body, R"({"ok":false,"error":"invalid args for command `greet`: nesting too deep"})");
+  EXPECT_EQ(refused.json(), (Json{{"ok", false}, {"error", "invalid args for command `greet`: nesting too deep"}}));
   EXPECT_EQ(exchange(keyed_post("/ipc/greet", R"({"name":)")).status, "400 Bad Request");
 
   // No cookie anywhere, and no ready-URL redirect.
@@ -206,30 +206,41 @@ TEST_F(BridgeServerTest, OutOfDescriptorsTheAcceptLoopWaitsAndLogsOnce) {
   low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
 
-  // Every descriptor taken but one, which the client's socket takes.
+  // Every descriptor taken but one, which the client's socket takes. The warm-up call's
+  // socket may still be closing on the server's side: take what it frees too.
   std::vector<int> fillers;
-  for (int i = 0; i < 4096; ++i) {
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) break;
-    fillers.push_back(fd);
-  }
+  const auto fill = [&] {
+    for (int i = 0; i < 4096; ++i) {
+      const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (fd < 0) break;
+      fillers.push_back(fd);
+    }
+  };
+  fill();
+  std::this_thread::sleep_for(200ms);
+  fill();
   ASSERT_FALSE(fillers.empty());
   ::close(fillers.back());
   fillers.pop_back();
   auto client = std::make_unique<LoopbackSocket>(port);
   client->send(keyed_post("/ipc/greet", R"({"name":"Patient"})"));
 
-  // The server cannot accept it: a second of that must not cost a second of processor time.
+  // The server cannot accept it: a second of that is about ten tries (one per 100 ms), not
+  // a core spinning through tries (which the processor time shows too, when the machine is idle).
   const auto cpu_before = cpu_time();
+  const auto failures_before = bridge().accept_failures();
   std::this_thread::sleep_for(1s);
   const auto cpu_spent = cpu_time() - cpu_before;
+  const auto failures = bridge().accept_failures() - failures_before;
 
   for (int fd : fillers) ::close(fd);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   const auto reply = parse_reply(client->read_to_close(5s));
   const std::string err = testing::internal::GetCapturedStderr();
 
-  EXPECT_LT(cpu_spent, 300ms);
+  EXPECT_GE(failures, 5u);
+  EXPECT_LE(failures, 15u);
+  EXPECT_LT(cpu_spent, 250ms) << "processor time spent while unable to accept: " << cpu_spent.count() << " µs";
   EXPECT_EQ(reply.status, "200 OK") << reply.raw;
   EXPECT_EQ(reply.json()["value"], "Hello, Patient! You've been greeted by Orvenil.");
   EXPECT_EQ(count_of(err, "cannot accept a connection"), 1u) << err;

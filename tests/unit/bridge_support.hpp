@@ -34,6 +34,8 @@ class BridgeTest : public AppTest {
     }
   }
 
+  shell::web::WebBridge& bridge() { return *bridge_; }
+
   std::string host() const { return "127.0.0.1:" + std::to_string(port); }
 
   // A request as the page sends it: our Host and the key.

@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -113,6 +114,7 @@ struct WebBridge::Impl {
   // Touched only on the io thread. Declared ahead of the io_context: sessions it destroys
   // at the end still count themselves out.
   std::size_t open_connections = 0;
+  std::atomic<std::size_t> accept_failures{0};
   std::set<std::shared_ptr<EventClient>> clients;
   asio::io_context ioc;
   tcp::acceptor acceptor;
@@ -308,6 +310,7 @@ struct WebBridge::Impl {
       if (ec) {
         // Out of descriptors (EMFILE, ENFILE) or the like: the waiting connection stays
         // queued and the acceptor stays readable, so trying again at once would spin.
+        ++accept_failures;
         if (!failing) {
           std::cerr << "orvenil: the browser bridge cannot accept a connection (" << ec.message()
                     << "); trying again every " << limits.accept_backoff.count() << " ms" << std::endl;
@@ -367,5 +370,7 @@ void WebBridge::run() {
 }
 
 void WebBridge::stop() { impl_->ioc.stop(); }
+
+std::size_t WebBridge::accept_failures() const { return impl_->accept_failures.load(); }
 
 }  // namespace orv::shell::web

@@ -53,6 +53,9 @@ class WebBridge {
   // From any thread.
   void stop();
 
+  // Failed accepts so far (each followed by the back-off pause); from any thread.
+  std::size_t accept_failures() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

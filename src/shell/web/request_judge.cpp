@@ -3,6 +3,8 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <limits>
+
 #include "core/json_bounds.hpp"
 #include "shell/photo_path.hpp"
 #include "shell/web/http_rules.hpp"
@@ -36,8 +38,9 @@ enum class Area { Static, Command, Shell, Events, Photos };
 
 void prepare_head_parser(HeadParser& parser) {
   parser.header_limit(kMaxHeaderBytes);
-  // This parser never reads a body; a declared length is judged after the gate.
-  parser.body_limit(boost::none);
+  // This parser never reads a body; a declared length is judged after the gate. (Not
+  // boost::none: Boost 1.74 compares a length with it as larger than any limit.)
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   parser.eager(false);
 }
 
