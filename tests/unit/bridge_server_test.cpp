@@ -198,6 +198,11 @@ TEST_F(BridgeServerTest, ConnectionsOverTheCapAreClosedAtOnce) {
 TEST_F(BridgeServerTest, OutOfDescriptorsTheAcceptLoopWaitsAndLogsOnce) {
   start();
   ASSERT_EQ(greet().status, "200 OK");
+  // The sanitizers check a polymorphic type the first time a call goes through it, and that
+  // check needs a descriptor of its own: make the calls the refusal's log line makes while
+  // descriptors are still free.
+  std::cerr << std::endl;
+  (void)boost::system::error_code(EMFILE, boost::system::system_category()).message();
 
   testing::internal::CaptureStderr();
   rlimit saved{};
