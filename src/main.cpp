@@ -17,6 +17,7 @@
 #include "ipc/dispatcher.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/fingerprint.hpp"
+#include "seed/seed_command.hpp"
 #include "shell/desktop/desktop_shell.hpp"
 #include "shell/web/bridge.hpp"
 
@@ -63,6 +64,9 @@ bool has_display() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPL
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "restore") {
     return app::run_restore_command(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  if (argc > 1 && std::string(argv[1]) == "seed") {
+    return seed::run_seed_command(std::vector<std::string>(argv + 2, argv + argc));
   }
   auto parsed = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (auto* err = std::get_if<app::OptionsError>(&parsed)) {

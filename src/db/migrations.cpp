@@ -53,6 +53,52 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
     {"audit_log", "timestamp"},
 }};
 
+// Indexes that only make statements faster: each one turns a full scan of a table that grows
+// with every sale into a search. They change no result. One is left out on an odd older file
+// that lacks a column it needs (`needs`, comma-separated), rather than stopping start-up.
+struct SpeedIndex {
+  std::string_view name, table, needs, on;
+};
+constexpr std::array<SpeedIndex, 16> kSpeedIndexes = {{
+    // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
+    // analytics, which all compare date(date).
+    {"idx_bills_day", "bills", "date", "(date(date))"},
+    // One customer's bills: history, profile, previous dues on the desk, the loyalty tier on
+    // every save, the ledger and the linked-records check before a delete.
+    {"idx_bills_customer", "bills", "customer_id", "(customer_id)"},
+    // Bills with money still owed (balance_due > 0): credit payments and the dues report.
+    {"idx_bills_balance", "bills", "balance_due", "(balance_due)"},
+    // The next "INV" number: the highest numeric bill number.
+    {"idx_bills_inv_number", "bills", "bill_number", "(CAST(bill_number AS INTEGER))"},
+    // The next "EST" number.
+    {"idx_bills_est_number", "bills", "bill_number", "(CAST(substr(bill_number, 5) AS INTEGER))"},
+    // Purchase bills newest first (partial: an index on bill_type would tempt the planner away
+    // from the date index for the sale types, which are nearly every bill), and the vendor's
+    // invoice-number check.
+    {"idx_bills_purchases", "bills", "bill_type,created_at", "(created_at) WHERE bill_type = 'purchase'"},
+    {"idx_bills_vendor", "bills", "vendor_id", "(vendor_id)"},
+    // A bill's edit history, read before a delete.
+    {"idx_bill_edits_bill", "bill_edits", "bill_id", "(bill_id)"},
+    // Old metal of a date range, the next URD number, the register in number order, a customer's.
+    {"idx_urd_day", "urd_purchases", "date", "(date(date))"},
+    {"idx_urd_number", "urd_purchases", "urd_number", "(CAST(substr(urd_number, 5) AS INTEGER))"},
+    {"idx_urd_customer", "urd_purchases", "customer_id", "(customer_id)"},
+    // Pieces in stock (COALESCE(status, 'in_stock') = 'in_stock') in category and name order,
+    // and the stock list newest first.
+    {"idx_items_in_stock", "items", "status,category,name", "(COALESCE(status, 'in_stock'), category, name)"},
+    {"idx_items_created", "items", "created_at", "(created_at)"},
+    // The sale movement of a bill line, found when a bill is cancelled, returned or edited.
+    {"idx_movement_ref", "stock_movements", "ref_id", "(ref_id)"},
+    // The newest audit rows, and paging back through them.
+    {"idx_audit_time", "audit_log", "timestamp", "(timestamp)"},
+    // Today's rates and the latest L rates.
+    {"idx_rates_date", "gold_rates", "date,created_at", "(date, created_at)"},
+}};
+
+// Value repairs of older files, done once per file and then recorded here: on a file with years
+// of bills each one is a full scan, and start-up must stay quick.
+constexpr int kValueRepairsVersion = 1;
+
 bool has_column(Connection& conn, std::string_view table, std::string_view column) {
   Statement st(conn, "SELECT COUNT(*) > 0 FROM pragma_table_info(?1) WHERE name = ?2");
   st.bind_text(1, table);
@@ -60,15 +106,66 @@ bool has_column(Connection& conn, std::string_view table, std::string_view colum
   return st.step() && st.column_int(0) != 0;
 }
 
+bool has_columns(Connection& conn, std::string_view table, std::string_view names) {
+  while (!names.empty()) {
+    const auto comma = names.find(',');
+    if (!has_column(conn, table, names.substr(0, comma))) return false;
+    names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+  }
+  return true;
+}
+
+bool recorded(Connection& conn, int version) {
+  Statement st(conn, "SELECT COUNT(*) FROM migrations WHERE version = ?1");
+  st.bind_int(1, version);
+  return st.step() && st.column_int(0) > 0;
+}
+
+void record(Connection& conn, int version) {
+  Statement st(conn,
+               "INSERT OR IGNORE INTO migrations (version, applied_at) VALUES (?1, "
+               "strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))");
+  st.bind_int(1, version);
+  st.run();
+}
+
 }  // namespace
 
+std::span<const std::string_view> speed_index_names() {
+  static const auto names = [] {
+    std::array<std::string_view, kSpeedIndexes.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = kSpeedIndexes[i].name;
+    return out;
+  }();
+  return names;
+}
+
+void add_speed_indexes(Connection& conn) {
+  for (const auto& i : kSpeedIndexes) {
+    if (has_columns(conn, i.table, i.needs)) {
+      exec_one(conn, fmt::format("CREATE INDEX IF NOT EXISTS {} ON {}{}", i.name, i.table, i.on));
+    }
+  }
+}
+
 void migrate(Connection& conn) {
+  const bool repaired = recorded(conn, kValueRepairsVersion);
+  if (!repaired) {
+    for (const auto sql : bill_repair_statements()) exec_one(conn, sql);
+  }
   for (const auto& c : kAddedColumns) {
     if (!has_column(conn, c.table, c.column)) {
       exec_one(conn, fmt::format("ALTER TABLE {} ADD COLUMN {} {}", c.table, c.column, c.type_clause));
     }
   }
+  if (!repaired) {
+    repair_values(conn);
+    record(conn, kValueRepairsVersion);
+  }
+  add_speed_indexes(conn);
+}
 
+void repair_values(Connection& conn) {
   // An old purchase bill kept the vendor's own number in bill_number: move it to
   // vendor_bill_number and give the row the shop's own number. Runs once per row.
   exec_one(conn,

@@ -9,7 +9,7 @@ namespace {
 // Ids are TEXT made by the writer; flags INTEGER 0/1; money (rupees) and weights (grams) REAL;
 // timestamps TEXT in local time, YYYY-MM-DDTHH:MM:SS; structured values JSON text. No table
 // declares a foreign key: rows refer to each other by id text only.
-constexpr std::array<std::string_view, 35> kStatements = {
+constexpr std::array<std::string_view, 31> kStatements = {
     R"(CREATE TABLE IF NOT EXISTS migrations (
   version INTEGER PRIMARY KEY,
   applied_at TEXT
@@ -325,8 +325,10 @@ constexpr std::array<std::string_view, 35> kStatements = {
   hsn_default TEXT,
   is_active INTEGER DEFAULT 1
 ))",
+};
 
-    // Repairs of bill values written by older versions; each finds nothing the second time.
+// Repairs of bill values written by older versions; each finds nothing the second time.
+constexpr std::array<std::string_view, 4> kBillRepairs = {
     // Day-first dates (DD/MM/YYYY) to YYYY-MM-DD.
     "UPDATE bills SET date = substr(date,7,4) || '-' || substr(date,4,2) || '-' || substr(date,1,2) "
     "WHERE date LIKE '__/__/____';",
@@ -344,6 +346,7 @@ constexpr std::array<std::string_view, 35> kStatements = {
 }  // namespace
 
 std::span<const std::string_view> schema_statements() { return kStatements; }
+std::span<const std::string_view> bill_repair_statements() { return kBillRepairs; }
 
 void create_schema(Connection& conn) {
   for (const auto sql : kStatements) exec_one(conn, sql);

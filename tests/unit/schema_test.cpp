@@ -106,6 +106,22 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_urd_date", "urd_purchases(date)"},
     {"idx_movement_item", "stock_movements(item_id)"},
     {"idx_biometric_account", "biometric_enrollments(os_account)"},
+    {"idx_bills_day", "bills(<expr>)"},
+    {"idx_bills_customer", "bills(customer_id)"},
+    {"idx_bills_balance", "bills(balance_due)"},
+    {"idx_bills_inv_number", "bills(<expr>)"},
+    {"idx_bills_est_number", "bills(<expr>)"},
+    {"idx_bills_purchases", "bills(created_at)"},
+    {"idx_bills_vendor", "bills(vendor_id)"},
+    {"idx_bill_edits_bill", "bill_edits(bill_id)"},
+    {"idx_urd_day", "urd_purchases(<expr>)"},
+    {"idx_urd_number", "urd_purchases(<expr>)"},
+    {"idx_urd_customer", "urd_purchases(customer_id)"},
+    {"idx_items_in_stock", "items(<expr>, category, name)"},
+    {"idx_items_created", "items(created_at)"},
+    {"idx_movement_ref", "stock_movements(ref_id)"},
+    {"idx_audit_time", "audit_log(timestamp)"},
+    {"idx_rates_date", "gold_rates(date, created_at)"},
 };
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -131,7 +147,7 @@ std::string describe_column(const Json& info) {
 std::string index_columns(db::Connection& c, const std::string& table, const std::string& index) {
   std::string cols;
   for (const auto& r : rows(c, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", {index})) {
-    cols += (cols.empty() ? "" : ", ") + r["name"].get<std::string>();
+    cols += (cols.empty() ? "" : ", ") + (r["name"].is_null() ? std::string("<expr>") : r["name"].get<std::string>());
   }
   return table + "(" + cols + ")";
 }
@@ -144,7 +160,7 @@ class Schema : public test::AppTest {
   }
 };
 
-TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoRows) {
+TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoShopRows) {
   with_db([](db::Connection& c) {
     std::vector<std::string> created;
     for (const auto& r : rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")) {
@@ -160,7 +176,8 @@ TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoRows) {
         actual.push_back(describe_column(info));
       }
       EXPECT_EQ(actual, split(t.columns, '|')) << t.name;
-      EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), 0) << t.name;
+      // A fresh file has nothing to repair: only that is recorded.
+      EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), t.name == "migrations" ? 1 : 0) << t.name;
     }
   });
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Statements the screens run against tables that grow with every sale, with the speed index each
+// one must search by. Named parameters: :from and :to (a date range, YYYY-MM-DD), :customer (a
+// customer id), :bill (a bill id), :line (a bill line id). The benchmark times them on the
+// five-year shop; a unit test checks their query plans.
+namespace orv::bench {
+
+struct ScreenStatement {
+  std::string_view id, serves, index, sql;
+};
+
+inline constexpr std::array<ScreenStatement, 14> kScreenStatements = {{
+    {"S1.1", "day book, one day", "idx_bills_day",
+     "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
+     "ORDER BY date DESC"},
+    {"S1.2", "customer history", "idx_bills_customer", "SELECT * FROM bills WHERE customer_id = :customer"},
+    {"S1.3", "previous dues on the desk", "idx_bills_customer",
+     "SELECT SUM(balance_due) as total_due FROM bills WHERE customer_id = :customer AND COALESCE(status, 'final') "
+     "!= 'draft' AND id != :bill"},
+    {"S1.4", "loyalty tier on save", "idx_bills_customer",
+     "SELECT COALESCE(SUM(total), 0) FROM bills WHERE customer_id = :customer AND bill_type IN ('GST Invoice', "
+     "'sale') AND COALESCE(status, 'final') = 'final'"},
+    {"S1.5", "unpaid bills", "idx_bills_balance",
+     "SELECT * FROM bills WHERE balance_due > 0 AND COALESCE(status, 'final') != 'draft' ORDER BY date ASC"},
+    {"S1.6", "stock in hand", "idx_items_in_stock",
+     "SELECT * FROM items WHERE COALESCE(status, 'in_stock') = 'in_stock' ORDER BY category, name"},
+    {"S1.7", "GSTR-1, one month", "idx_bills_day",
+     "SELECT b.id, b.bill_number, b.date, b.items, b.subtotal, b.discount_amount, b.cgst, b.sgst, b.igst, b.total, "
+     "b.status, b.old_gold_exchange, c.name AS customer_name, c.gstin AS customer_gstin, c.state AS customer_state "
+     "FROM bills b LEFT JOIN customers c ON c.id = b.customer_id WHERE b.bill_type IN ('GST Invoice', 'sale', "
+     "'sales') AND COALESCE(b.status, 'final') != 'draft' AND date(b.date) >= date(:from) AND date(b.date) <= "
+     "date(:to) ORDER BY b.date, b.bill_number"},
+    {"S1.8", "next invoice number", "idx_bills_inv_number",
+     "SELECT bill_number FROM bills WHERE bill_type != 'purchase' AND bill_number GLOB '[0-9]*' AND bill_number NOT "
+     "GLOB '*[^0-9]*' ORDER BY CAST(bill_number AS INTEGER) DESC LIMIT 1"},
+    {"S1.9", "next estimate number", "idx_bills_est_number",
+     "SELECT bill_number FROM bills WHERE bill_number LIKE 'EST-%' ORDER BY CAST(substr(bill_number, 5) AS INTEGER) "
+     "DESC LIMIT 1"},
+    {"S1.10", "next URD number", "idx_urd_number",
+     "SELECT urd_number FROM urd_purchases ORDER BY CAST(substr(urd_number, 5) AS INTEGER) DESC LIMIT 1"},
+    {"S1.11", "old metal of a month", "idx_urd_day",
+     "SELECT * FROM urd_purchases WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND status != "
+     "'returned'"},
+    {"S1.12", "purchase bills", "idx_bills_purchases",
+     "SELECT * FROM bills WHERE bill_type = 'purchase' ORDER BY created_at DESC"},
+    {"S1.13", "sale movement of a bill line", "idx_movement_ref",
+     "SELECT i.id, i.name, COALESCE(i.sku, '') FROM stock_movements m JOIN items i ON i.id = m.item_id WHERE "
+     "UPPER(m.movement) = 'SALE' AND m.ref_id IN (:line, :bill, '') AND i.status = 'sold' ORDER BY m.created_at "
+     "DESC LIMIT 1"},
+    {"S1.14", "audit log, newest 1000", "idx_audit_time", "SELECT * FROM audit_log ORDER BY timestamp DESC LIMIT 1000"},
+}};
+
+}  // namespace orv::bench
