@@ -48,20 +48,24 @@ std::string host_name(const std::function<std::optional<std::string>()>& read) {
 
 AuditStamp new_stamp() { return {orv::new_uuid(), rfc3339_local(std::chrono::system_clock::now()), host_name()}; }
 
+void insert_audit_row(db::Connection& conn, const AuditEvent& event, const AuditStamp& stamp) {
+  db::Statement st(conn,
+                   "INSERT INTO audit_log (id, timestamp, user_id, module, action, record_ref, before_state, "
+                   "after_state, hostname) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  const std::string* values[] = {&stamp.id,           &stamp.timestamp,   &event.user_id,
+                                 &event.module,       &event.action,      &event.record_ref,
+                                 &event.before_state, &event.after_state, &stamp.hostname};
+  int position = 1;
+  for (const std::string* v : values) st.bind_text(position++, *v);
+  st.run();
+}
+
 void insert_audit(db::DbState& db, const AuditEvent& event, const AuditStamp& stamp) {
-  db.with([&](db::Connection& conn) {
-    db::Statement st(conn,
-                     "INSERT INTO audit_log (id, timestamp, user_id, module, action, record_ref, before_state, "
-                     "after_state, hostname) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    const std::string* values[] = {&stamp.id,         &stamp.timestamp,    &event.user_id,
-                                   &event.module,     &event.action,       &event.record_ref,
-                                   &event.before_state, &event.after_state, &stamp.hostname};
-    int position = 1;
-    for (const std::string* v : values) st.bind_text(position++, *v);
-    st.run();
-  });
+  db.with([&](db::Connection& conn) { insert_audit_row(conn, event, stamp); });
 }
 
 void write_audit(db::DbState& db, const AuditEvent& event) { insert_audit(db, event, new_stamp()); }
+
+void write_audit_in(db::Connection& conn, const AuditEvent& event) { insert_audit_row(conn, event, new_stamp()); }
 
 }  // namespace orv::audit

@@ -34,6 +34,11 @@ void write_audit(db::DbState& db, const AuditEvent& event);
 
 // The insert itself, with the stamp given; write_audit stamps with new_stamp().
 void insert_audit(db::DbState& db, const AuditEvent& event, const AuditStamp& stamp);
+void insert_audit_row(db::Connection& conn, const AuditEvent& event, const AuditStamp& stamp);
+
+// Writes the row inside the caller's open transaction, so the change and its audit row are
+// kept or lost together (and the file is synced once for both).
+void write_audit_in(db::Connection& conn, const AuditEvent& event);
 
 AuditStamp new_stamp();
 

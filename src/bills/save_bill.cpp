@@ -135,10 +135,10 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
       award_loyalty(conn, *b.customer, b.total);
     }
     if (books_effects) mark_bill_stock(conn, {b.id, user, b.now, b.items, b.is_update});
+    audit::write_audit_in(conn, {user, "billing", action, b.bill_number, before, dump_json(raw)});
     tx.commit();
   });
 
-  audit::write_audit(ctx.app.db, {user, "billing", action, b.bill_number, before, dump_json(raw)});
   return Json{{"message", msg::kBillSaved}, {"urdNumbers", urd_numbers}};
 }
 

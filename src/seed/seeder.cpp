@@ -334,11 +334,14 @@ class ShopWriter {
       if (rng_.chance(0.25)) c.aadhaar = rng_.chars(4, kDigits);
     }
   }
-  // Regulars buy often: the draw leans towards the front of the list.
+  // One visit in five is a regular's: the first twentieth of the list comes back about five times
+  // as often as anyone else.
   Customer& pick_customer(std::int64_t day) {
-    const double u = rng_.unit();
-    const auto i = static_cast<std::size_t>(u * u * static_cast<double>(customers_.size()));
-    Customer& c = customers_[std::min(i, customers_.size() - 1)];
+    const std::size_t n = customers_.size();
+    const std::size_t regulars = std::max<std::size_t>(1, n / 20);
+    const std::size_t i = rng_.chance(0.2) ? static_cast<std::size_t>(rng_.next() % regulars)
+                                           : static_cast<std::size_t>(rng_.next() % n);
+    Customer& c = customers_[i];
     if (c.first_day < 0 || day < c.first_day) c.first_day = day;
     return c;
   }
@@ -568,7 +571,8 @@ class ShopWriter {
       entries.push_back(payment(first, paying, when));
     }
     p.total = paying;
-    if (paying < due && rng_.chance(0.7)) {
+    // Dues are collected: nearly always within three months, so what is still owed is recent.
+    if (paying < due && rng_.chance(last_day_ - day > 90 ? 0.97 : 0.5)) {
       const std::int64_t later = day + rng_.between(7, 90);
       if (later <= last_day_) {
         entries.push_back(payment("Cash", due - paying, stamp(later, static_cast<int>(rng_.between(11, 19)) * 3600)));
@@ -794,12 +798,22 @@ class ShopWriter {
     items += ']';
     const double cgst = subtotal * 0.015;
     const double total = subtotal + cgst + cgst;
-    const double paid = rng_.chance(0.7) ? total : std::floor(total * rng_.real(0, 0.8));
+    // Paid with the invoice, or partly and the rest within two months (the last weeks' may still be open).
+    const double initial = rng_.chance(0.7) ? total : std::floor(total * rng_.real(0, 0.8));
     const std::string date = civil_text(day);
-    const std::string payments =
-        paid > 0 ? fmt::format(R"([{{"date":"{}","amount":{},"mode":"bank_transfer","notes":"Initial Payment"}}])",
-                               date, paid)
-                 : "[]";
+    std::string payments = "[";
+    if (initial > 0) {
+      payments += fmt::format(R"({{"date":"{}","amount":{},"mode":"bank_transfer","notes":"Initial Payment"}})", date,
+                              initial);
+    }
+    double paid = initial;
+    const std::int64_t later = day + rng_.between(10, 60);
+    if (paid < total && later <= last_day_) {
+      payments += fmt::format(R"({}{{"date":"{} 12:00:00","amount":{},"mode":"bank_transfer","notes":""}})",
+                              initial > 0 ? "," : "", civil_text(later), total - paid);
+      paid = total;
+    }
+    payments += "]";
     bill(id, "PUR-" + id, "purchase", nullptr, rng_.pick(vendors_), date, items, subtotal, 0.0, cgst, cgst, 0.0,
          total, payments, nullptr, total - paid, "", nullptr, nullptr, "final",
          fmt::format("INV/{}/{}", civil_from_days(day).y % 100, ++vendor_invoice_serial_), stamp(day, seconds),

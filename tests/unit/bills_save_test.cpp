@@ -245,6 +245,8 @@ TEST_F(BillSave, AFailureHalfWayLeavesTheDatabaseAsItWas) {
        "URD insert error: disk says no"},
       {"BEFORE UPDATE OF tier ON customers BEGIN SELECT RAISE(ABORT, 'tier refused'); END", "tier refused"},
       {"BEFORE INSERT ON stock_movements BEGIN SELECT RAISE(ABORT, 'ledger full'); END", "ledger full"},
+      // The audit row is written in the same transaction: no bill is kept without it.
+      {"BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit refused'); END", "audit refused"},
   };
   for (const auto& c : cases) {
     exec(std::string("CREATE TRIGGER fail_midway ") + c.trigger);
