@@ -3,6 +3,7 @@
 // indexes. Prints one JSON document; tools/bench/run.mjs runs it and puts it in the table.
 //
 //   orvenil_bench --data-dir DIR [--saves N]
+//   orvenil_bench --print-bill          one such bill's data as JSON
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -263,6 +264,10 @@ Json screen_statements(app::AppContext& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--print-bill") {  // a desk-shaped bill for saves elsewhere
+    std::cout << bill_data("", "", "", 7000).dump() << std::endl;
+    return 0;
+  }
   std::string data_dir;
   int saves = 300;
   for (int i = 1; i + 1 < argc; i += 2) {

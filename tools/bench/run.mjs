@@ -1,0 +1,293 @@
+#!/usr/bin/env node
+// The performance table: every figure measured on a five-year seeded shop that is made once
+// (build/bench/five-year) and reused, each one a ratio against the best possible on this machine
+// in this run, or a percentile. Prints the table and writes build/bench/results.json.
+//
+//   node tools/bench/run.mjs [--reseed]      (./orvenil.sh bench builds first, then runs this)
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = path.join(root, 'build');
+const program = path.join(build, 'orvenil');
+const benchTool = path.join(build, 'orvenil_bench');
+const outDir = path.join(build, 'bench');
+const dataDir = path.join(outDir, 'five-year');
+const pinFile = path.join(outDir, 'pin');
+const customerList = 'SELECT * FROM customers ORDER BY name ASC';
+
+const say = (line) => process.stderr.write(`bench: ${line}\n`);
+const median = (v) => percentile(v, 50);
+function percentile(values, p) {
+  const v = [...values].sort((a, b) => a - b);
+  if (!v.length) return NaN;
+  return v[Math.min(v.length - 1, Math.max(0, Math.ceil((p / 100) * v.length) - 1))];
+}
+const now = () => Number(process.hrtime.bigint()) / 1e6;
+
+// ---------------------------------------------------------------- the shop
+
+function ensureShop(reseed) {
+  fs.mkdirSync(outDir, { recursive: true });
+  if (!reseed && fs.existsSync(path.join(dataDir, 'orvenil.db')) && fs.existsSync(pinFile)) {
+    say(`reusing ${dataDir}`);
+    return { pin: fs.readFileSync(pinFile, 'utf8').trim(), seedSeconds: null };
+  }
+  fs.rmSync(dataDir, { recursive: true, force: true });
+  const pin = String(100000 + Math.floor(Math.random() * 900000));
+  say('seeding the five-year shop (about 2–3 minutes)…');
+  const start = now();
+  execFileSync(program, ['seed', '--data-dir', dataDir, '--scale', 'five-year', '--pin', pin], {
+    stdio: ['ignore', 'inherit', 'inherit'],
+  });
+  const seedSeconds = (now() - start) / 1000;
+  fs.writeFileSync(pinFile, pin, { mode: 0o600 });
+  return { pin, seedSeconds };
+}
+
+// ---------------------------------------------------------------- the program in browser mode
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+    s.on('error', reject);
+  });
+}
+
+async function startProgram(scannerPort) {
+  const start = now();
+  const child = spawn(program, ['--serve', '--data-dir', dataDir, '--port', '0', '--scanner-port', String(scannerPort)], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  child.stderr.resume();
+  const ready = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('no ready line within 60 s')), 60_000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = text.match(/Orvenil ready: http:\/\/127\.0\.0\.1:(\d+)\/#key=([0-9a-f]+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ port: Number(m[1]), key: m[2] });
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`the program stopped (${code}) before it was ready`)));
+  });
+  child.stdout.resume();
+  return { child, ...ready, startMs: now() - start };
+}
+
+function stopProgram(p) {
+  return new Promise((resolve) => {
+    p.child.once('exit', resolve);
+    p.child.kill('SIGKILL');
+  });
+}
+
+function ipc(p, name, args) {
+  return new Promise((resolve, reject) => {
+    const body = JSON.stringify(args);
+    const req = http.request(
+      {
+        host: '127.0.0.1',
+        port: p.port,
+        method: 'POST',
+        path: `/ipc/${name}`,
+        headers: { 'X-Orvenil-Key': p.key, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) },
+      },
+      (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => {
+          const text = Buffer.concat(chunks).toString('utf8');
+          try {
+            resolve({ status: res.statusCode, answer: JSON.parse(text), bytes: text.length });
+          } catch (e) {
+            reject(new Error(`${name}: HTTP ${res.statusCode}: ${text.slice(0, 200)}`));
+          }
+        });
+      },
+    );
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+function residentMb(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kb = Number(status.match(/VmRSS:\s+(\d+)/)[1]);
+  return kb / 1024;
+}
+
+// ---------------------------------------------------------------- the phone scanner's port
+
+// One GET /ping on a fresh connection from `localAddress`; resolves with the time taken and
+// whether an HTTP answer came back (a connection closed over a cap gets none).
+function ping(port, localAddress) {
+  return new Promise((resolve) => {
+    const start = now();
+    let text = '';
+    const socket = net.connect({ host: '127.0.0.1', port, localAddress });
+    const done = (ok) => {
+      socket.destroy();
+      resolve({ ok, ms: now() - start });
+    };
+    socket.setTimeout(5000, () => done(false));
+    socket.on('connect', () => socket.write(`GET /ping HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: close\r\n\r\n`));
+    socket.on('data', (d) => {
+      text += d;
+      if (text.startsWith('HTTP/1.1 200') && text.includes('\r\n\r\n')) done(true);
+    });
+    socket.on('error', () => done(false));
+    socket.on('close', () => done(text.startsWith('HTTP/1.1 200')));
+  });
+}
+
+// Loopback source addresses 127.0.0.2… as so many phones.
+const phone = (i) => `127.0.${2 + Math.floor(i / 250)}.${2 + (i % 250)}`;
+
+async function scannerBurst(port, connections, perAddress) {
+  const start = now();
+  const results = await Promise.all(
+    Array.from({ length: connections }, (_, i) => ping(port, phone(Math.floor(i / perAddress)))),
+  );
+  return {
+    seconds: (now() - start) / 1000,
+    answered: results.filter((r) => r.ok).length,
+    refused: results.filter((r) => !r.ok).length,
+  };
+}
+
+async function scannerLoop(port, clients, rounds) {
+  const times = [];
+  let refused = 0;
+  await Promise.all(
+    Array.from({ length: clients }, async (_, i) => {
+      for (let k = 0; k < rounds; k++) {
+        const r = await ping(port, phone(i));
+        if (r.ok) times.push(r.ms);
+        else refused++;
+      }
+    }),
+  );
+  return { p99: percentile(times, 99), p50: median(times), refused };
+}
+
+// ---------------------------------------------------------------- the table
+
+function row(id, measure, goal, value, met, detail = '') {
+  return { id, measure, goal, value, met, detail };
+}
+
+async function main() {
+  const reseed = process.argv.includes('--reseed');
+  const { pin, seedSeconds } = ensureShop(reseed);
+  const rows = [];
+  const fmt = (n, d = 1) => (Number.isFinite(n) ? n.toFixed(d) : String(n));
+  if (seedSeconds !== null) {
+    rows.push(row('SEED', 'orvenil seed --scale five-year', '≤ 180 s', `${fmt(seedSeconds)} s`, seedSeconds <= 180));
+  }
+
+  // P5: start to the ready line, five times; the first start after seeding or a reboot is the cold one.
+  const scannerPort = await freePort();
+  const starts = [];
+  for (let i = 0; i < 5; i++) {
+    const p = await startProgram(scannerPort);
+    starts.push(p.startMs);
+    await stopProgram(p);
+  }
+  rows.push(row('P5', 'start to the ready line, five-year file (first / median of 5)', '≤ 1 s',
+    `${fmt(starts[0] / 1000, 2)} s / ${fmt(median(starts) / 1000, 2)} s`, Math.max(starts[0], median(starts)) <= 1000));
+
+  // P3 and P7 on one running program.
+  const p = await startProgram(scannerPort);
+  try {
+    const login = await ipc(p, 'login', { employeeId: 'admin', pin });
+    const token = login.answer?.value?.token;
+    if (!token) throw new Error(`sign-in failed: ${JSON.stringify(login.answer).slice(0, 200)}`);
+    const viaBridge = [];
+    let count = 0;
+    for (let i = 0; i < 7; i++) {
+      const start = now();
+      const r = await ipc(p, 'db_query', { token, query: customerList, paramsList: [] });
+      viaBridge.push(now() - start);
+      if (!r.answer.ok) throw new Error(`db_query: ${r.answer.error}`);
+      count = r.answer.value.length;
+    }
+    const bare = [];
+    for (let i = 0; i < 7; i++) {
+      const start = now();
+      execFileSync('sqlite3', ['-json', path.join(dataDir, 'orvenil.db'), customerList], { maxBuffer: 1 << 30 });
+      bare.push(now() - start);
+    }
+    const ratio = median(viaBridge) / median(bare);
+    rows.push(row('P3', `db_query customer list (${count} rows) through the bridge vs sqlite3 -json`, '≤ 1.5×',
+      `${fmt(ratio, 2)}× (${fmt(median(viaBridge), 0)} ms vs ${fmt(median(bare), 0)} ms)`, ratio <= 1.5));
+
+    // P6 on the same program's phone port.
+    const burst = await scannerBurst(scannerPort, 1000, 8);
+    rows.push(row('P6a', '1,000 phone connections at once (8 per address)', 'all answered within 0.5 s',
+      `${burst.answered} answered, ${burst.refused} refused, ${fmt(burst.seconds, 2)} s`,
+      burst.refused === 0 && burst.seconds <= 0.5));
+    const loop = await scannerLoop(scannerPort, 100, 20);
+    rows.push(row('P6b', '100 phones asking in a loop, 20 times each', 'p99 ≤ 20 ms, no error',
+      `p99 ${fmt(loop.p99, 1)} ms (p50 ${fmt(loop.p50, 1)} ms), ${loop.refused} refused`,
+      loop.p99 <= 20 && loop.refused === 0));
+
+    // P7: the back end's memory after the big query and a run of bill saves through the bridge.
+    const saves = JSON.parse(execFileSync(benchTool, ['--print-bill'], { encoding: 'utf8' }));
+    for (let i = 0; i < 50; i++) {
+      const billData = { ...saves, id: `bench-${process.pid}-${i}-${Date.now()}`, billNumber: `P7-${process.pid}-${i}` };
+      const r = await ipc(p, 'secure_save_bill', { token, billData });
+      if (!r.answer.ok) throw new Error(`secure_save_bill: ${r.answer.error}`);
+    }
+    const rss = residentMb(p.child.pid);
+    rows.push(row('P7', 'back-end resident memory after P3 and 50 saves', '≤ 150 MB', `${fmt(rss, 0)} MB`, rss <= 150));
+  } finally {
+    await stopProgram(p);
+  }
+
+  // P1 and S1 in-process.
+  say('bill saves and the screens\' statements (about a minute)…');
+  const inproc = JSON.parse(execFileSync(benchTool, ['--data-dir', dataDir, '--saves', '300'], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'inherit'],
+    maxBuffer: 1 << 26,
+  }));
+  const s = inproc.save;
+  const saveRatio = s.p50 / s.bare_p50;
+  rows.push(row('P1', `secure_save_bill, 5 lines + 1 exchange, through the dispatcher (${s.saves} saves)`,
+    'p50 ≤ 5 ms; ≤ 1.5× bare',
+    `p50 ${fmt(s.p50, 2)} ms, p99 ${fmt(s.p99, 2)} ms; ${fmt(saveRatio, 2)}× bare (${fmt(s.bare_p50, 2)} ms)`,
+    s.p50 <= 5 && saveRatio <= 1.5));
+  for (const st of inproc.statements) {
+    rows.push(row(st.id, `${st.serves} (${st.rows} rows; ${st.index})`, '≤ 50 ms after',
+      `${fmt(st.before_ms, 1)} ms → ${fmt(st.after_ms, 2)} ms`, st.after_ms <= 50));
+  }
+
+  const machine = `${os.cpus().length} × ${os.cpus()[0]?.model ?? 'cpu'}, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`;
+  fs.writeFileSync(path.join(outDir, 'results.json'), JSON.stringify({ when: new Date().toISOString(), machine, rows }, null, 2));
+
+  const w = [4, 70, 28, 46];
+  const line = (cells) => cells.map((c, i) => String(c).padEnd(w[i] ?? 0)).join('  ');
+  console.log(`\nOrvenil performance — ${machine}\n`);
+  console.log(line(['id', 'measure', 'goal', 'measured', 'met']));
+  for (const r of rows) console.log(line([r.id, r.measure, r.goal, r.value, r.met ? 'yes' : 'NO — missed']));
+  const missed = rows.filter((r) => !r.met).map((r) => r.id);
+  console.log(missed.length ? `\nMissed: ${missed.join(', ')}` : '\nEvery goal met.');
+  console.log(`Results: ${path.relative(root, path.join(outDir, 'results.json'))}`);
+}
+
+main().catch((e) => {
+  console.error(`bench: ${e.stack || e}`);
+  process.exit(1);
+});
