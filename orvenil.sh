@@ -7,7 +7,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 setup() {
   ./scripts/install-deps.sh
-  ./scripts/check-node.sh
+  # Node.js 20.19+ (fetched into .tools/ when none is suitable) first on PATH for npm, cmake and
+  # ninja (the build runs `npm run build:ui`) and the tests.
+  source scripts/node-env.sh
   ./scripts/npm-install.sh
   if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja >/dev/null

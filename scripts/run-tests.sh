@@ -3,6 +3,7 @@
 # summary line over all of them. Expects a finished build (./orvenil.sh test does that).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/node-env.sh || exit 1   # vitest, Playwright and the summary run on Node.js 20.19+
 results=build/test-results
 rm -rf "$results"
 mkdir -p "$results"
@@ -18,6 +19,7 @@ stage() {
   fi
 }
 
+stage "set-up scripts" tests/setup/run.sh "$PWD/$results/setup.xml"
 stage "C++ unit tests" ctest --test-dir build --output-on-failure --no-tests=error -j2 \
   --output-junit "$PWD/$results/unit.xml"
 stage "fuzzing" ./scripts/run-fuzzers.sh 20 "$PWD/$results/fuzz.xml"
