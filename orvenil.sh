@@ -2,6 +2,7 @@
 # Orvenil in two commands:
 #   ./orvenil.sh run [orvenil flags…]   set up, build, start the program
 #   ./orvenil.sh test                   set up, build, run every test
+#   ./orvenil.sh bench [--reseed]       set up, build, print the performance table
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -27,8 +28,14 @@ case "${1:-}" in
     setup
     exec ./scripts/run-tests.sh
     ;;
+  bench)
+    shift
+    setup
+    ninja -C build orvenil_bench
+    exec node tools/bench/run.mjs "$@"
+    ;;
   *)
-    echo "usage: $0 run [--serve] [--data-dir DIR] [--port N] [--scanner-port N] | $0 test" >&2
+    echo "usage: $0 run [--serve] [--data-dir DIR] [--port N] [--scanner-port N] | $0 test | $0 bench [--reseed]" >&2
     exit 2
     ;;
 esac
