@@ -14,6 +14,7 @@
 #include "auth/pin_hash.hpp"
 #include "bills/loyalty.hpp"
 #include "bills/old_metal.hpp"
+#include "db/schema.hpp"
 #include "db/statement.hpp"
 #include "seed/pricing.hpp"
 #include "seed/rng.hpp"
@@ -238,6 +239,9 @@ class ShopWriter {
     db::exec_one(conn_, "PRAGMA synchronous = OFF");
     db::exec_one(conn_, "PRAGMA cache_size = -524288");
     db::exec_one(conn_, "PRAGMA temp_store = MEMORY");
+    // Building the speed indexes once at the end is much quicker than keeping them up to date
+    // row by row.
+    for (const auto name : db::speed_index_names()) db::exec_one(conn_, "DROP INDEX IF EXISTS " + std::string(name));
     write_users();
     write_rates();
     plan_customers();
@@ -248,6 +252,8 @@ class ShopWriter {
     write_job_work_and_repairs();
     write_customers();  // last: their loyalty, advance and first visit come from the rows above
     write_stock_left();
+    db::add_speed_indexes(conn_);
+    say("indexes built");
     db::Statement checkpoint(conn_, "PRAGMA wal_checkpoint(TRUNCATE)");
     while (checkpoint.step()) {
     }

@@ -201,7 +201,6 @@ TEST_F(ScannerLimits, ConnectionsOverACapAreClosedUnread) {
       {"another address is not held back", {64, 2}, {"127.0.0.1", "127.0.0.1"}, "127.0.0.2", true},
       {"the per-peer cap counts the address, not the port", {64, 3}, {"127.0.0.1", "127.0.0.1", "127.0.0.1"},
        "127.0.0.1", false},
-      {"the total cap", {3, 8}, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, "127.0.0.4", false},
       {"under both caps", {3, 2}, {"127.0.0.1", "127.0.0.2"}, "127.0.0.1", true},
   };
   for (const auto& c : cases) {
@@ -227,6 +226,26 @@ TEST_F(ScannerLimits, ConnectionsOverACapAreClosedUnread) {
     held.clear();
     server.reset();
   }
+}
+
+TEST_F(ScannerLimits, AtTheTotalCapANewConnectionWaitsItsTurn) {
+  auto config = test_config();
+  config.connections = {3, 8};
+  config.read_timeout = 5s;
+  start(config);
+  std::vector<std::unique_ptr<LoopbackSocket>> held;
+  for (const char* from : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+    held.push_back(std::make_unique<LoopbackSocket>(port, from));
+    held.back()->send("GET /ping HTTP/1.1\r\n");  // and not a byte more
+  }
+  auto freed = std::async(std::launch::async, [&] {
+    std::this_thread::sleep_for(400ms);
+    held.pop_back();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(http_exchange(port, http_request("GET", "/ping"), "127.0.0.4").status, "200 OK");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 350ms);  // not before a place was free
+  freed.get();
 }
 
 TEST_F(ScannerLimits, AnOpenPhoneCountsAgainstItsAddress) {

@@ -13,8 +13,8 @@ namespace orv::devices::scanner {
 // How much of the phone port one caller may take. The numbers live here and nowhere else;
 // ServerConfig carries a copy so tests can shorten them.
 struct ConnectionLimits {
-  std::size_t total = 64;     // open connections, HTTP and WebSocket together
-  std::size_t per_peer = 8;   // from one IP address (any source port)
+  std::size_t total = 64;     // open connections, HTTP and WebSocket together; more wait to be taken
+  std::size_t per_peer = 8;   // from one IP address (any source port); more are closed unread
 };
 
 // Wrong pairing codes: after `max_wrong` within `window` from one IP address, every route
@@ -33,6 +33,9 @@ class ConnectionCounter {
 
   // Counts one more connection from `peer`; false, counting nothing, when a cap is reached.
   bool try_open(const std::string& peer);
+  // True while the total cap is reached: the server then takes no new connection (they wait in
+  // the system's queue) until one ends.
+  bool full() const { return total_ >= limits_.total; }
   void close(const std::string& peer);
 
   std::size_t total() const { return total_; }

@@ -47,6 +47,8 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
 constexpr auto kPhoneIdleTimeout = std::chrono::seconds(60);
 constexpr auto kLingerAfterAnswer = std::chrono::seconds(1);
 constexpr auto kPauseAfterAcceptError = std::chrono::milliseconds(100);
+// How often a server at its total cap looks whether a connection has ended.
+constexpr auto kFullPoll = std::chrono::milliseconds(2);
 // A new run of failed accepts is told on the console at most this often.
 constexpr auto kAcceptWarningGap = std::chrono::seconds(60);
 // The WebSocket close code (private range) for a phone whose pairing code was replaced.
@@ -236,6 +238,13 @@ struct ScannerServer::Impl {
   awaitable<void> accept_loop() {
     for (;;) {
       beast::error_code ec;
+      // At the total cap, leave new connections in the system's queue until one ends: a burst
+      // of phones is answered a little later instead of refused.
+      while (counter->full()) {
+        asio::steady_timer wait(ioc, kFullPoll);
+        co_await wait.async_wait(asio::redirect_error(use_awaitable, ec));
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+      }
       tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
       if (ec == asio::error::operation_aborted) co_return;
       if (ec) {  // out of descriptors or the like: say so once, breathe, then go on
@@ -246,7 +255,7 @@ struct ScannerServer::Impl {
       }
       accept_failing = false;
       PeerName peer = peer_of(socket);
-      if (!counter->try_open(peer.address)) {  // over a cap: closed unread
+      if (!counter->try_open(peer.address)) {  // over its address's cap: closed unread
         socket.close(ec);
         continue;
       }
