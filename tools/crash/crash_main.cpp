@@ -176,8 +176,9 @@ std::vector<std::string> check(const std::filesystem::path& dir, const std::vect
     // Every bill of the writer is whole: its old metal, its movement, its audit row.
     db::Statement whole(c,
                         "SELECT b.id, (SELECT COUNT(*) FROM urd_purchases u WHERE u.bill_id = b.id), (SELECT COUNT(*) "
-                        "FROM stock_movements m WHERE m.ref_id = b.id AND m.movement = 'sale_out'), (SELECT COUNT(*) "
-                        "FROM audit_log a WHERE a.record_ref = b.bill_number), b.total FROM bills b WHERE b.notes = ?1");
+                        "FROM stock_movements m WHERE m.ref_id = b.id AND m.movement = 'sale_out'), COALESCE(a.n, 0), "
+                        "b.total FROM bills b LEFT JOIN (SELECT record_ref, COUNT(*) AS n FROM audit_log GROUP BY "
+                        "record_ref) a ON a.record_ref = b.bill_number WHERE b.notes = ?1");
     whole.bind_text(1, kNote);
     std::int64_t points = base_points;
     while (whole.step()) {
