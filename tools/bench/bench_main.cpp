@@ -92,12 +92,15 @@ Json bill_data(const std::string& number, const std::string& customer, const std
 
 Json bill_saves(app::AppContext& app, int saves) {
   ipc::Dispatcher dispatcher(ipc::build_command_table(), app);
-  std::string user, customer;
+  std::string user;
+  std::vector<std::string> customers;  // each save for another customer, as at the counter
   std::int64_t next_number = 0;
   double rate22 = 0;
   app.db.with([&](db::Connection& c) {
     user = one_text(c, "SELECT id FROM users WHERE is_super_admin = 1 LIMIT 1");
-    customer = one_text(c, "SELECT customer_id FROM bills WHERE customer_id IS NOT NULL ORDER BY rowid DESC LIMIT 1");
+    db::Statement some(c, "SELECT id FROM customers ORDER BY random() LIMIT ?1");
+    some.bind_int(1, saves + 10);
+    while (some.step()) customers.push_back(some.column_text(0));
     const std::string top = one_text(c,
                                      "SELECT bill_number FROM bills WHERE bill_type != 'purchase' AND bill_number GLOB "
                                      "'[0-9]*' AND bill_number NOT GLOB '*[^0-9]*' ORDER BY CAST(bill_number AS "
@@ -109,7 +112,8 @@ Json bill_saves(app::AppContext& app, int saves) {
 
   std::vector<double> through, bare;
   for (int i = 0; i < saves + 10; ++i) {
-    Json data = bill_data(std::to_string(next_number++), customer, user, rate22);
+    Json data = bill_data(std::to_string(next_number++), customers[static_cast<std::size_t>(i) % customers.size()],
+                          user, rate22);
     const auto start = Clock::now();
     const auto r = dispatcher.call("secure_save_bill", {{"token", "bench-token"}, {"billData", data}});
     const double took = ms_since(start);
@@ -137,7 +141,8 @@ Json bill_saves(app::AppContext& app, int saves) {
                         "after_state, hostname) VALUES (?1, ?2, ?3, 'billing', 'create', ?4, '{}', ?5, 'bench')");
     std::int64_t urd_number = 10'000'000;
     for (int i = 0; i < saves + 10; ++i) {
-      const Json d = bill_data("B" + std::to_string(next_number++), customer, user, rate22);
+      const Json d = bill_data("B" + std::to_string(next_number++),
+                               customers[static_cast<std::size_t>(i) % customers.size()], user, rate22);
       const std::string after = d.dump();
       const auto start = Clock::now();
       db::exec_one(c, "BEGIN IMMEDIATE");
@@ -145,7 +150,8 @@ Json bill_saves(app::AppContext& app, int saves) {
       const std::string payments = d["payments"], exchange = d["oldGoldExchange"];
       bill.bind_text(1, id);
       bill.bind_text(2, number);
-      bill.bind_text(3, customer);
+      const std::string who = d["customerId"];
+      bill.bind_text(3, who);
       bill.bind_text(4, date);
       bill.bind_text(5, items);
       bill.bind_double(6, d["subtotal"]);
@@ -159,7 +165,7 @@ Json bill_saves(app::AppContext& app, int saves) {
       urd.bind_text(1, new_uuid());
       urd.bind_text(2, "URD-" + std::to_string(urd_number++));
       urd.bind_text(3, id);
-      urd.bind_text(4, customer);
+      urd.bind_text(4, who);
       urd.bind_text(5, date);
       urd.bind_double(6, rate22);
       urd.bind_double(7, 6.37 * rate22);
@@ -167,11 +173,11 @@ Json bill_saves(app::AppContext& app, int saves) {
       urd.run();
       urd.reset();
       points.bind_int(1, bills::loyalty_points_for(d["total"]));
-      points.bind_text(2, customer);
+      points.bind_text(2, who);
       points.run();
       points.reset();
       tier.bind_text(1, "gold");
-      tier.bind_text(2, customer);
+      tier.bind_text(2, who);
       tier.run();
       tier.reset();
       audit.bind_text(1, new_uuid());
