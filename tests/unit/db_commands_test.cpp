@@ -144,6 +144,8 @@ TEST_F(DbCommands, StatementsThatNameAPermissionAskTheCallersRole) {
       {"db_execute", kSaveGst, {"{}"}, R"({"settings":{"edit":true}})"},
       {"db_query", kListUsers, Json::array(), R"({"users":{"view":true}})"},
       {"db_query", kAuditLog, Json::array(), R"({"audit":{"view":true}})"},
+      {"db_query", "-- needs: customers.view\nSELECT * FROM customers ORDER BY name ASC\n", Json::array(),
+       R"({"customers":{"view":true}})"},
   };
   for (const auto& c : cases) {
     app->db.with([](db::Connection& conn) { conn.exec("DELETE FROM roles"); });

@@ -1,0 +1,2 @@
+-- needs: customers.view
+SELECT * FROM customers ORDER BY name ASC
