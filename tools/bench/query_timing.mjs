@@ -165,8 +165,9 @@ async function start(dataDir) {
     port: Number(url.port),
     key: url.hash.replace(/^#key=/, ''),
     pid: child.pid,
-    // One call as the page makes it; answers the raw body and the milliseconds to its last byte.
-    raw(name, args) {
+    // One call as the page makes it; answers the raw body (unless `discard`: only its length,
+    // like sqlite3's output into /dev/null) and the milliseconds to its last byte.
+    raw(name, args, discard = false) {
       return new Promise((ok, fail) => {
         const body = JSON.stringify(args);
         const t0 = performance.now();
@@ -181,12 +182,16 @@ async function start(dataDir) {
           },
           (res) => {
             const chunks = [];
-            res.on('data', (d) => chunks.push(d));
+            let length = 0;
+            res.on('data', (d) => {
+              length += d.length;
+              if (!discard || res.statusCode !== 200) chunks.push(d);
+            });
             res.on('end', () => {
               const ms = performance.now() - t0;
               const text = Buffer.concat(chunks);
               if (res.statusCode !== 200) fail(new Error(`/ipc/${name}: HTTP ${res.statusCode} ${text}`));
-              else ok({ ms, text });
+              else ok({ ms, text, length });
             });
           },
         );
@@ -269,8 +274,8 @@ async function main() {
     let bytes = 0;
     for (let i = 0; i < runs; i++) {
       cli.push(timeSqliteJson(dbFile));
-      const r = await server.raw('db_query', args);
-      bytes = r.text.length;
+      const r = await server.raw('db_query', args, true);
+      bytes = r.length;
       bridge.push(r.ms);
     }
     const result = {
