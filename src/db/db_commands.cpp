@@ -53,7 +53,10 @@ CatalogueEntry admitted_statement(CommandContext& ctx, const Args& args) {
 Result db_query(CommandContext& ctx, const Args& args) {
   const auto params = params_of(args);
   const auto entry = admitted_statement(ctx, args);
-  return ctx.app.db.with([&](Connection& conn) { return run_query(conn, entry.sql, params); });
+  // The rows go straight from the statement into the text the transports send.
+  ipc::RawJson rows;
+  ctx.app.db.with([&](Connection& conn) { run_query_json(conn, entry.sql, params, rows.blocks()); });
+  return rows;
 }
 
 Result db_execute(CommandContext& ctx, const Args& args) {

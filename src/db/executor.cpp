@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "core/base64.hpp"
+#include "db/json_text.hpp"
 #include "db/messages.hpp"
 #include "db/statement.hpp"
 
@@ -101,6 +102,12 @@ nlohmann::json run_query(Connection& conn, std::string_view sql, const std::vect
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+void run_query_json(Connection& conn, std::string_view sql, const std::vector<std::string>& params,
+                    std::vector<std::string>& blocks) {
+  Statement st = prepare_bound(conn, sql, params);
+  append_rows_json(st, blocks);
 }
 
 std::int64_t run_execute(Connection& conn, std::string_view sql, const std::vector<std::string>& params) {

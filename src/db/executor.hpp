@@ -23,6 +23,12 @@ inline constexpr std::string_view kSqlNullNulWrapped{"\0NULL\0", 6};
 // or one of this layer's texts; nothing is returned in part.
 nlohmann::json run_query(Connection& conn, std::string_view sql, const std::vector<std::string>& params);
 
+// run_query's answer written as JSON text at the end of `blocks` (see append_rows_json): joined,
+// byte for byte what run_query(…).dump() gives, without building the document. On failure it
+// throws as run_query does and `blocks` hold a part of the text, for the caller to drop.
+void run_query_json(Connection& conn, std::string_view sql, const std::vector<std::string>& params,
+                    std::vector<std::string>& blocks);
+
 // Runs one statement that changes rows and answers the engine's change count. A statement that
 // yields a row fails with "Execute returned results - did you mean to call query?" and is undone.
 std::int64_t run_execute(Connection& conn, std::string_view sql, const std::vector<std::string>& params);

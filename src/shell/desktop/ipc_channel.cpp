@@ -27,8 +27,8 @@ struct PendingReply {
   PendingReply& operator=(const PendingReply&) = delete;
 
   // Answers with the envelope as JSON text; the page's host layer unwraps it.
-  void send(const ipc::Result& result) {
-    const std::string text = result.envelope().dump(-1, ' ', false, Json::error_handler_t::replace);
+  void send(ipc::Result result) {
+    const std::string text = std::move(result).envelope_text();
     JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
@@ -91,7 +91,7 @@ void shell_operation(State& s, const std::string& op, const Json& args, const Re
     app::AppContext* app = op == "dialog_save" ? s.app : nullptr;
     return run_dialog(GTK_WINDOW(s.main_window), op, args, [reply, app](ipc::Result r) {
       if (app && r.ok() && r.value().is_string()) app->save_targets.approve(r.value().get<std::string>());
-      reply->send(r);
+      reply->send(std::move(r));
     });
   }
   reply->send(ipc::Result::fail("unknown shell operation: " + op));
@@ -137,7 +137,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
   }
   s.dispatcher->dispatch(request["cmd"].get<std::string>(), std::move(args), kMainLabel, [reply](ipc::Result result) {
-    run_on_main([reply, result = std::move(result)] { reply->send(result); });
+    run_on_main([reply, result = std::move(result)]() mutable { reply->send(std::move(result)); });
   });
   return TRUE;
 }

@@ -34,12 +34,45 @@ using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
 using Json = nlohmann::json;
-using Response = http::response<http::string_body>;
+// A body in pieces, sent one after the other: a large db_query answer goes out in the blocks
+// it was written in, never joined into one text.
+struct PiecesBody {
+  using value_type = std::vector<std::string>;
+
+  static std::uint64_t size(const value_type& pieces) {
+    std::uint64_t n = 0;
+    for (const auto& piece : pieces) n += piece.size();
+    return n;
+  }
+
+  class writer {
+   public:
+    using const_buffers_type = asio::const_buffer;
+
+    template <bool isRequest, class Fields>
+    writer(const http::header<isRequest, Fields>&, const value_type& pieces) : pieces_(pieces) {}
+
+    void init(beast::error_code& ec) { ec = {}; }
+
+    boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec) {
+      ec = {};
+      while (next_ < pieces_.size() && pieces_[next_].empty()) ++next_;
+      if (next_ == pieces_.size()) return boost::none;
+      const std::string& piece = pieces_[next_++];
+      return {{asio::const_buffer(piece.data(), piece.size()), next_ < pieces_.size()}};
+    }
+
+   private:
+    const value_type& pieces_;
+    std::size_t next_ = 0;
+  };
+};
+using Response = http::response<PiecesBody>;
 
 // The page sends nothing on its event stream but control frames.
 constexpr std::size_t kMaxEventsMessage = 4096;
 
-Response text_response(unsigned version, bool keep_alive, http::status status, std::string body,
+Response text_response(unsigned version, bool keep_alive, http::status status, std::vector<std::string> body,
                        std::string_view type = "text/plain; charset=utf-8") {
   Response res{status, version};
   res.set(http::field::content_type, beast::string_view(type.data(), type.size()));
@@ -49,6 +82,13 @@ Response text_response(unsigned version, bool keep_alive, http::status status, s
   res.body() = std::move(body);
   res.prepare_payload();
   return res;
+}
+
+Response text_response(unsigned version, bool keep_alive, http::status status, std::string body,
+                       std::string_view type = "text/plain; charset=utf-8") {
+  std::vector<std::string> pieces;
+  pieces.push_back(std::move(body));
+  return text_response(version, keep_alive, status, std::move(pieces), type);
 }
 
 // The ends of a connection the client caused, or the deadline: nothing to answer.
@@ -129,9 +169,8 @@ struct WebBridge::Impl {
     auto judged = judge_body(name, body);
     if (!judged.args) co_return text_response(version, keep, judged.status, std::move(judged.text), judged.content_type);
     ipc::Result result = co_await async_dispatch(dispatcher, std::move(name), std::move(*judged.args), use_awaitable);
-    co_return text_response(version, keep, http::status::ok,
-                            result.envelope().dump(-1, ' ', false, Json::error_handler_t::replace),
-                            "application/json");
+    // The answer's text becomes the body as it is: a large db_query answer is not copied again.
+    co_return text_response(version, keep, http::status::ok, std::move(result).envelope_blocks(), "application/json");
   }
 
   Response app_info(unsigned version, bool keep) const {
