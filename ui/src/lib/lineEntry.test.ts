@@ -1,0 +1,260 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { BillLine } from './computeLine';
+import {
+  applyHuidMatch,
+  changeMetal,
+  changePurity,
+  cleanDecimalTyping,
+  cleanHuidTyping,
+  huidMatch,
+  huidMatchToast,
+  isUntouchedLine,
+  lineFromStockItem,
+  newLine,
+  setGross,
+  setLess,
+  stockPurity,
+  type NewLineSource,
+  type StockItem,
+} from './lineEntry';
+import { randomUuid } from './uuid';
+import type { LRates, MetalRates } from './rates';
+
+const desk: MetalRates = { gold22: 7226.5, gold24: 7889.19, silver: 87.3 };
+const lRates: LRates = { gold: { value: 450, type: 'per_gram' }, silver: { value: 12, type: 'percent' } };
+const uuid = () => 'new-id';
+
+const fresh = (over: Partial<BillLine> = {}): BillLine => ({
+  id: 'new-id',
+  name: '',
+  category: 'Gold',
+  purity: '22K',
+  pcs: 1,
+  grossWeight: 0,
+  stoneWeight: 0,
+  netWeight: 0,
+  fineWeight: 0,
+  makingChargeType: 'per_gram',
+  makingChargeValue: 450,
+  extraCharges: 0,
+  hsnCode: '',
+  discount: 0,
+  discountType: 'flat',
+  metalRate: 7226.5,
+  totalValue: 0,
+  gstAmount: 0,
+  ...over,
+});
+
+describe('new line', () => {
+  it.each<NewLineSource>(['add-button', 'extra-enter', 'hotkey', 'date-field'])(
+    'the first line (%s) is Gold 22K at the desk rate with the gold L rate',
+    (source) => {
+      expect(newLine(source, undefined, desk, lRates, uuid)).toEqual(fresh());
+    },
+  );
+
+  const last = fresh({
+    id: 'l1', name: 'Payal', category: 'Silver', purity: '925 Silver', metalRate: 80.75,
+    makingChargeType: 'per_piece', makingChargeValue: 30, grossWeight: 40, extraCharges: 10,
+  });
+
+  it.each<[NewLineSource, Partial<BillLine>]>([
+    ['add-button', { makingChargeType: 'per_piece', makingChargeValue: 30 }],
+    ['extra-enter', { makingChargeType: 'per_piece', makingChargeValue: 30 }],
+    ['hotkey', { makingChargeType: 'percent', makingChargeValue: 12 }],
+    ['date-field', { makingChargeType: 'percent', makingChargeValue: 12 }],
+  ])('after a line (%s) copies metal, purity and rate, and the making charge as shown', (source, making) => {
+    expect(newLine(source, last, desk, lRates, uuid)).toEqual(
+      fresh({ category: 'Silver', purity: '925 Silver', metalRate: 80.75, ...making }),
+    );
+  });
+
+  it('makes random v4 ids by default', () => {
+    const a = newLine('hotkey', undefined, desk, lRates).id;
+    expect(a).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(randomUuid()).not.toBe(a);
+  });
+
+  describe('without crypto.randomUUID (an insecure page)', () => {
+    afterEach(() => {
+      vi.unstubAllGlobals();
+    });
+    it('builds the v4 id from random bytes', () => {
+      vi.stubGlobal('crypto', { getRandomValues: (b: Uint8Array) => b.fill(0xff) });
+      expect(randomUuid()).toBe('ffffffff-ffff-4fff-bfff-ffffffffffff');
+    });
+  });
+});
+
+describe('changing metal and purity', () => {
+  const gold = (over: Partial<BillLine>) => fresh({ id: 'l1', name: 'Ring', grossWeight: 5, ...over });
+
+  it.each<[string, Partial<BillLine>, Partial<BillLine>]>([
+    ['a typed making value stays', { makingChargeValue: 500 }, { makingChargeValue: 500, makingChargeType: 'per_gram' }],
+    ['the gold L rate becomes the silver L rate', {}, { makingChargeValue: 12, makingChargeType: 'percent' }],
+    ['a making value of 0 takes the silver L rate', { makingChargeValue: 0 }, { makingChargeValue: 12, makingChargeType: 'percent' }],
+    [
+      'the L value with another type counts as changed',
+      { makingChargeType: 'per_piece' },
+      { makingChargeValue: 450, makingChargeType: 'per_piece' },
+    ],
+  ])('Gold to Silver: %s', (_case, before, making) => {
+    expect(changeMetal(gold(before), 'Silver', desk, lRates)).toEqual(
+      gold({ ...before, category: 'Silver', purity: '999 Silver', metalRate: 87.3, ...making }),
+    );
+  });
+
+  it('Silver to Gold: the silver L rate becomes the gold one, at 22K', () => {
+    const silver = gold({ category: 'Silver', purity: '925 Silver', metalRate: 80.75, makingChargeType: 'percent', makingChargeValue: 12 });
+    expect(changeMetal(silver, 'Gold', desk, lRates)).toEqual(gold({}));
+  });
+
+  it.each<[Partial<BillLine>, string, number]>([
+    [{}, '18K', 5916.89],
+    [{}, '24K', 7889.19],
+    [{ category: 'Silver', purity: '999 Silver', metalRate: 87.3 }, '925 Silver', 80.75],
+  ])('%j to purity %s is rated %s', (before, purity, rate) => {
+    expect(changePurity(gold(before), purity, desk)).toEqual(gold({ ...before, purity, metalRate: rate }));
+  });
+});
+
+describe('typing numbers and weights', () => {
+  it.each([
+    ['12.3456', 3, '12.345'],
+    ['12.3456', 2, '12.34'],
+    ['1.2.3', 3, '1.23'],
+    ['7.', 2, '7.'],
+    ['.129', 2, '.12'],
+    ['1,234.5', 3, '1234.5'],
+    ['-5e3+', 2, '53'],
+    ['abc', 2, ''],
+  ])('cleanDecimalTyping(%j, %s) → %j', (typed, decimals, kept) => {
+    expect(cleanDecimalTyping(typed, decimals)).toBe(kept);
+  });
+
+  const weighed = fresh({ grossWeight: 10, stoneWeight: 2 });
+
+  it.each<[number | string, number, number]>([
+    [12, 12, 2],
+    [1.5, 1.5, 1.5],
+    ['', 0, 0],
+    [-3, 0, 0],
+  ])('gross %j gives gross %s and less %s', (typed, gross, less) => {
+    expect(setGross(weighed, typed)).toMatchObject({ grossWeight: gross, stoneWeight: less });
+  });
+
+  it.each<[number | string, number]>([
+    [3.5, 3.5],
+    ['3.5', 3.5],
+    [12, 10],
+    [-1, 0],
+    ['', 0],
+  ])('less %j is held at %s', (typed, less) => {
+    expect(setLess(weighed, typed)).toMatchObject({ grossWeight: 10, stoneWeight: less });
+  });
+
+  it.each<[Partial<BillLine>, boolean]>([
+    [{}, true],
+    [{ name: '   ', makingChargeValue: 900 }, true],
+    [{ name: 'Ring' }, false],
+    [{ grossWeight: 0.001 }, false],
+    [{ extraCharges: 5 }, false],
+  ])('%j is untouched: %s', (over, untouched) => {
+    expect(isUntouchedLine(fresh(over))).toBe(untouched);
+  });
+});
+
+describe('HUID matching', () => {
+  const stock: StockItem[] = [
+    { huid: ' ab12cd ', status: 'sold', name: 'Old Ring', sku: 'G-0' },
+    { huid: 'AB12CD', status: 'in_stock', name: 'Ring', sku: 'G-1', category: null, purity: null, gross_weight: 5.5, stone_weight: '0.5' },
+    { huid: 'ZZ99', status: null, name: 'Chain', sku: 'G-2' },
+    { huid: 'QQ11 ', status: '', name: 'Bangle', sku: 'G-3' },
+  ];
+
+  it.each([
+    ['AB12CD', 'G-1'],
+    ['ab12cd ', 'G-1'],
+    ['ZZ99', 'G-2'],
+    ['QQ11', 'G-3'],
+    ['ZZ9', undefined],
+    ['NONE', undefined],
+  ])('%j matches %s', (huid, sku) => {
+    expect(huidMatch(huid, stock)?.sku).toBe(sku);
+  });
+
+  it('fills the line from the item and keeps its rate', () => {
+    const before = fresh({ id: 'l1', metalRate: 7000, makingChargeValue: 300 });
+    expect(applyHuidMatch(before, 'AB12CD', stock[1]!)).toEqual({
+      ...before,
+      huid: 'AB12CD',
+      name: 'Ring',
+      category: 'Gold',
+      purity: '22K',
+      grossWeight: 5.5,
+      stoneWeight: 0.5,
+      sku: 'G-1',
+    });
+    expect(huidMatchToast(stock[1]!)).toBe('Inventory Matched: Ring (G-1)');
+  });
+
+  it('keeps at most 6 characters in upper case', () => {
+    expect(cleanHuidTyping('ab12cd9')).toBe('AB12CD');
+  });
+});
+
+describe('lines from stock items', () => {
+  it.each<['Gold' | 'Silver', string | null, string]>([
+    ['Silver', '925', '925 Silver'],
+    ['Silver', '925 Sterling', '925 Silver'],
+    ['Silver', '999', '999 Silver'],
+    ['Silver', '', '999 Silver'],
+    ['Silver', null, '999 Silver'],
+    ['Silver', 'Fine', '999 Silver'],
+    ['Silver', '800', '800'],
+    ['Gold', '18K', '18K'],
+    ['Gold', '22', '22K'],
+    ['Gold', '14kt', '14K'],
+    ['Gold', '', '22K'],
+    ['Gold', null, '22K'],
+  ])('%s purity %j → %s', (metal, purity, linePurity) => {
+    expect(stockPurity(metal, purity)).toBe(linePurity);
+  });
+
+  it('a silver item with its own making charge of an unknown type', () => {
+    const item: StockItem = {
+      name: 'Anklet', metal_type: 'SILVER', category: 'Gold', purity: '925', gross_weight: 20, stone_weight: 1.5,
+      fine_weight: '17.113', making_charge_type: 'fixed', making_charge_value: 40, hsn_code: '', huid: null, sku: 'S-1',
+    };
+    expect(lineFromStockItem(item, desk, lRates, uuid)).toEqual(
+      fresh({
+        name: 'Anklet', category: 'Silver', purity: '925 Silver', grossWeight: 20, stoneWeight: 1.5, netWeight: 18.5,
+        fineWeight: 17.113, makingChargeType: 'per_gram', makingChargeValue: 40, hsnCode: '7113', metalRate: 80.75,
+        huid: '', sku: 'S-1',
+      }),
+    );
+  });
+
+  it('a 20K gold item without making charge takes the gold L rate', () => {
+    const item: StockItem = {
+      name: 'Bangle', metal_type: null, category: 'gold', purity: '20K', gross_weight: '12.5', stone_weight: null,
+      making_charge_type: 'percent', making_charge_value: 0, hsn_code: '7114', huid: 'AB12CD', sku: 'G-1',
+    };
+    expect(lineFromStockItem(item, desk, lRates, uuid)).toEqual(
+      fresh({
+        name: 'Bangle', purity: '20K', grossWeight: 12.5, netWeight: 12.5, hsnCode: '7114', metalRate: 6574.33,
+        huid: 'AB12CD', sku: 'G-1',
+      }),
+    );
+  });
+
+  it.each<[StockItem, string, { value: number; type: string }]>([
+    [{ category: 'Silver', making_charge_value: 0 }, 'Silver', { value: 12, type: 'percent' }],
+    [{ metal_type: 'Gold', making_charge_type: 'percent', making_charge_value: '8' }, 'Gold', { value: 8, type: 'percent' }],
+    [{ making_charge_type: 'per_piece', making_charge_value: 250 }, 'Gold', { value: 250, type: 'per_piece' }],
+  ])('%j is %s with making %j', (item, category, making) => {
+    const l = lineFromStockItem(item, desk, lRates, uuid);
+    expect([l.category, l.makingChargeValue, l.makingChargeType]).toEqual([category, making.value, making.type]);
+  });
+});
