@@ -116,6 +116,45 @@ TEST(BullionFeed, TheSourceSetting) {
   EXPECT_EQ(s.site_url, "https://d.example");
 }
 
+TEST(BullionFeed, TheSheetAddressAsADealerGivesIt) {
+  const std::string path = "/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/";
+  struct Case {
+    std::string address;
+    std::string base, sheet, site;  // empty base: refused with `reason`
+    std::string reason;
+  } cases[] = {
+      {"https://rates.example" + path + "dealer-22", "https://rates.example", "dealer-22", "https://rates.example", ""},
+      {"  https://bcast.example:8443/live" + path + "s_1/?_=99  ", "https://bcast.example:8443/live", "s_1",
+       "https://bcast.example:8443", ""},
+      {"http://127.0.0.1:8000" + path + "s1#top", "http://127.0.0.1:8000", "s1", "http://127.0.0.1:8000", ""},
+      {"https://rates.example/some/page", "", "", "",
+       "the address must end in /VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/ and the sheet id"},
+      {path + "s1", "", "", "",
+       "the address must end in /VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/ and the sheet id"},
+      {"https://rates.example" + path, "", "", "", "the address has no sheet id after GetLiveRateByTemplateID/"},
+      {"http://rates.example" + path + "s1", "", "", "", "the live rate source must be an https:// address"},
+      {"https://rates.example" + path + "s1/../../admin", "", "", "",
+       "the live rate sheet id may hold only letters, digits, - and _"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const auto parsed = parse_sheet_address(c.address);
+    if (c.base.empty()) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+      EXPECT_EQ(std::get<std::string>(parsed), c.reason);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<FeedSource>(parsed)) << std::get<std::string>(parsed);
+    const auto& s = std::get<FeedSource>(parsed);
+    EXPECT_EQ(s.base_url, c.base);
+    EXPECT_EQ(s.sheet_id, c.sheet);
+    EXPECT_EQ(s.site_url, c.site);
+    // What is saved reads back as the same source.
+    const auto again = std::get<FeedSource>(parse_source(source_json(s).dump()));
+    EXPECT_EQ(again.base_url + "|" + again.sheet_id + "|" + again.site_url, c.base + "|" + c.sheet + "|" + c.site);
+  }
+}
+
 TEST(BullionFeed, TheBodyComesBackUnchanged) {
   const std::string sheet = "\t1\tGOLD 999\t76543\t76600\n\t2\tSILVER 999\t91234\t91300\n";
   OneShotServer server(http(200, sheet));
@@ -180,6 +219,29 @@ TEST_F(BullionCommand, FetchesTheConfiguredSheet) {
   auto r = call("fetch_live_bullion_feed", {{"token", signed_in()}});
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value(), "GOLD\t1\n");
+}
+
+TEST_F(BullionCommand, TestingAnAddressFetchesItWithoutSavingIt) {
+  const std::string owner = "tok-owner";
+  app->db.with([&](orv::db::Connection& c) {
+    c.exec("INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active) "
+           "VALUES ('usr_owner', 'OWNER', 'Owner', 'x', 'admin', 1, 1)");
+  });
+  app->sessions.insert(owner, "usr_owner");
+  OneShotServer server(http(200, "1 GOLD 999 IMP 76543 76600 - -\n"));
+  const std::string address = server.base() + "/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/s1";
+  auto r = call("test_live_bullion_feed", {{"token", owner}, {"address", address}});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value()["text"], "1 GOLD 999 IMP 76543 76600 - -\n");
+  EXPECT_EQ(r.value()["source"], (orv::ipc::Json{{"baseUrl", server.base()}, {"sheetId", "s1"}, {"siteUrl", server.base()}}));
+  EXPECT_NE(server.request().find("GET /VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/s1?_="), std::string::npos);
+  // Nothing is stored: the desk still has no source.
+  EXPECT_EQ(call("fetch_live_bullion_feed", {{"token", owner}}).error(),
+            "Live rate feed request failed: no live rate source is set up");
+
+  EXPECT_EQ(call("test_live_bullion_feed", {{"token", owner}, {"address", "https://rates.example/x"}}).error(),
+            "Live rate feed request failed: the address must end in "
+            "/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/ and the sheet id");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bills/messages.hpp"
 #include "db/catalogue.hpp"
 #include "db/messages.hpp"
+#include "devices/bullion/bullion_feed.hpp"
 
 using namespace orv;
 using ipc::Json;
@@ -78,6 +79,10 @@ std::vector<Row> rows() {
        db::kPermissionDenied},
       {"db_execute", sql("shop_config/save_print_settings", {"{}"}), {"settings", "edit"}, {}, db::kUnauthorized,
        db::kPermissionDenied},
+      {"db_execute", sql("shop_config/save_bullion_feed", {"{}"}), {"settings", "edit"}, {}, db::kUnauthorized,
+       db::kPermissionDenied},
+      {"test_live_bullion_feed", {{"address", "not a sheet"}}, {"settings", "edit"}, {}, devices::bullion::kUnauthorized,
+       devices::bullion::kDenySettings},
       {"db_query", sql("users/list", Json::array()), {"users", "view"}, {}, db::kUnauthorized, db::kPermissionDenied},
       {"db_query", sql("audit/recent", Json::array()), {"audit", "view"}, {}, db::kUnauthorized,
        db::kPermissionDenied},

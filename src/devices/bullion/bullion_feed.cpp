@@ -67,6 +67,31 @@ std::variant<FeedSource, std::string> parse_source(const std::optional<std::stri
   return s;
 }
 
+std::variant<FeedSource, std::string> parse_sheet_address(std::string_view address) {
+  const auto first = address.find_first_not_of(" \t\r\n");
+  const auto last = address.find_last_not_of(" \t\r\n");
+  const std::string text = first == std::string_view::npos ? std::string() : std::string(address.substr(first, last - first + 1));
+  const auto at = text.find(kPath);
+  if (at == std::string::npos || at == 0) {
+    return std::string("the address must end in /VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/ and the sheet id");
+  }
+  FeedSource s;
+  s.base_url = without_trailing_slash(text.substr(0, at));
+  s.sheet_id = text.substr(at + std::string_view(kPath).size());
+  s.sheet_id = s.sheet_id.substr(0, s.sheet_id.find_first_of("?#"));
+  while (!s.sheet_id.empty() && s.sheet_id.back() == '/') s.sheet_id.pop_back();
+  if (s.sheet_id.empty()) return std::string("the address has no sheet id after GetLiveRateByTemplateID/");
+  const auto scheme_end = s.base_url.find("://");
+  const auto host_end = scheme_end == std::string::npos ? std::string::npos : s.base_url.find('/', scheme_end + 3);
+  s.site_url = s.base_url.substr(0, host_end);
+  // The same checks as a stored setting gets before every fetch.
+  return parse_source(source_json(s).dump());
+}
+
+nlohmann::json source_json(const FeedSource& source) {
+  return {{"baseUrl", source.base_url}, {"sheetId", source.sheet_id}, {"siteUrl", source.site_url}};
+}
+
 FeedRequest build_request(const FeedSource& source, std::int64_t now_ms) {
   FeedRequest r;
   r.url = source.base_url + kPath + source.sheet_id + "?_=" + std::to_string(now_ms);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,8 @@ inline constexpr const char* kRequestFailed = "Live rate feed request failed: ";
 inline constexpr const char* kReadFailed = "Live rate feed read failed: ";
 inline constexpr const char* kNoSource = "no live rate source is set up";
 inline constexpr const char* kSettingKey = "bullion_feed";
+inline constexpr const char* kUnauthorized = "Unauthorized";
+inline constexpr const char* kDenySettings = "UNAUTHORIZED_IPC_CALL: You do not have permission to change settings.";
 
 // Where the dealer's rate sheet lives; kept in shop_config under "bullion_feed" as
 // {"baseUrl": "https://…", "sheetId": "…", "siteUrl": "https://…"}.
@@ -26,6 +29,15 @@ struct FeedSource {
 
 // The source from the setting's JSON text, or the reason it cannot be used.
 std::variant<FeedSource, std::string> parse_source(const std::optional<std::string>& setting);
+
+// The source behind the sheet's full address, as a dealer gives it:
+// https://host[/…]/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/<sheet id>.
+// The dealer's site (the origin and referer sent) is the address's scheme and host. Answers the
+// reason when the address is not of that form or would not be fetched.
+std::variant<FeedSource, std::string> parse_sheet_address(std::string_view address);
+
+// The setting's JSON text for a source: {"baseUrl","sheetId","siteUrl"}.
+nlohmann::json source_json(const FeedSource& source);
 
 struct FeedRequest {
   std::string url;

@@ -16,13 +16,25 @@ export interface DialogProps {
   /** A click outside the panel closes it. */
   closeOnOutsideClick?: boolean;
   width?: string;
+  /** False: no close button, and Esc does nothing (a dialog that must be answered). */
+  dismissible?: boolean;
 }
 
 /**
  * A modal panel: Esc and the close button call `onClose`, Tab stays inside, and the focus goes
  * back where it was when the dialog closes.
  */
-export function Dialog({ open, title, onClose, children, footer, initialFocus, closeOnOutsideClick = false, width = 'max-w-md' }: DialogProps) {
+export function Dialog({
+  open,
+  title,
+  onClose,
+  children,
+  footer,
+  initialFocus,
+  closeOnOutsideClick = false,
+  width = 'max-w-md',
+  dismissible = true,
+}: DialogProps) {
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const closeRef = useRef(onClose);
@@ -42,7 +54,7 @@ export function Dialog({ open, title, onClose, children, footer, initialFocus, c
     if (e.key === 'Escape') {
       e.stopPropagation();
       e.preventDefault();
-      closeRef.current();
+      if (dismissible) closeRef.current();
       return;
     }
     if (e.key !== 'Tab' || !panel.current) return;
@@ -63,7 +75,7 @@ export function Dialog({ open, title, onClose, children, footer, initialFocus, c
     <div
       className="fixed inset-0 z-50 flex items-center justify-center bg-slate-900/40 p-4 backdrop-blur-[2px]"
       onMouseDown={(e) => {
-        if (closeOnOutsideClick && e.target === e.currentTarget) closeRef.current();
+        if (closeOnOutsideClick && dismissible && e.target === e.currentTarget) closeRef.current();
       }}
     >
       <div
@@ -79,14 +91,16 @@ export function Dialog({ open, title, onClose, children, footer, initialFocus, c
           <h2 id={titleId} className="text-base font-semibold text-ink">
             {title}
           </h2>
-          <button
-            type="button"
-            aria-label="Close"
-            onClick={() => closeRef.current()}
-            className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-600"
-          >
-            <X size={18} />
-          </button>
+          {dismissible && (
+            <button
+              type="button"
+              aria-label="Close"
+              onClick={() => closeRef.current()}
+              className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-600"
+            >
+              <X size={18} />
+            </button>
+          )}
         </div>
         <div className="px-5 py-4 text-sm text-slate-700">{children}</div>
         {footer && <div className="flex justify-end gap-2 border-t border-slate-100 px-5 py-3">{footer}</div>}

@@ -1,0 +1,1 @@
+SELECT gold_22k, gold_24k, silver_999 FROM gold_rates WHERE date = ? ORDER BY created_at DESC LIMIT 1

@@ -1,0 +1,58 @@
+import { useEffect, useState } from 'react';
+import { invoke } from '../../host';
+import { parseBullionFeed, type LiveRates } from '../../lib/bullionFeed';
+
+export const LIVE_POLL_MS = 15_000;
+
+export interface LiveFeed {
+  /** The rates of the last answer that had them; null after an answer without. */
+  data: LiveRates | null;
+  /** At least one answer (with or without rates) has come since polling started. */
+  answered: boolean;
+}
+
+export interface FeedSource {
+  fetch: () => Promise<string>;
+  now: () => Date;
+  log: Pick<Console, 'error'>;
+}
+
+const defaultSource: FeedSource = {
+  fetch: () => invoke<string>('fetch_live_bullion_feed', {}),
+  now: () => new Date(),
+  log: console,
+};
+
+/**
+ * Starts polling the rate sheet: one request at once, then one every `LIVE_POLL_MS`. Answers
+ * that arrive after the returned stop function ran are dropped.
+ */
+export function pollLiveFeed(onAnswer: (rates: LiveRates | null) => void, source: FeedSource = defaultSource): () => void {
+  let stopped = false;
+  const once = async () => {
+    let rates: LiveRates | null = null;
+    try {
+      rates = parseBullionFeed(await source.fetch(), source.now());
+    } catch (error) {
+      source.log.error('Live rate fetch failed:', error);
+    }
+    if (!stopped) onAnswer(rates);
+  };
+  void once();
+  const timer = setInterval(() => void once(), LIVE_POLL_MS);
+  return () => {
+    stopped = true;
+    clearInterval(timer);
+  };
+}
+
+/** The live rates while `active`; `restart` changes start a fresh round (e.g. a new sheet saved). */
+export function useLiveFeed(active: boolean, restart = 0): LiveFeed {
+  const [feed, setFeed] = useState<LiveFeed>({ data: null, answered: false });
+  useEffect(() => {
+    if (!active) return;
+    setFeed({ data: null, answered: false });
+    return pollLiveFeed((data) => setFeed({ data, answered: true }));
+  }, [active, restart]);
+  return feed;
+}
