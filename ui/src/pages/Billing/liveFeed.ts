@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { invoke } from '../../host';
 import { parseBullionFeed, type LiveRates } from '../../lib/bullionFeed';
+import { sessionStore } from '../../shell/sessionStore';
 
 export const LIVE_POLL_MS = 15_000;
 
@@ -18,7 +19,7 @@ export interface FeedSource {
 }
 
 const defaultSource: FeedSource = {
-  fetch: () => invoke<string>('fetch_live_bullion_feed', {}),
+  fetch: () => invoke<string>('fetch_live_bullion_feed', { token: sessionStore.get().token ?? '' }),
   now: () => new Date(),
   log: console,
 };
