@@ -4,10 +4,10 @@ import { rupees } from './customerHistory';
 /** The records that keep a customer from being deleted, grouped as the delete dialog lists them. */
 
 export interface LinkedRecords {
-  bills: readonly { bill_number: unknown; due: unknown; status: unknown }[];
-  girvi: readonly { receipt_number: unknown; status: unknown }[];
-  schemes: readonly { id: unknown; scheme: unknown; status: unknown }[];
-  repairs: readonly { receipt_number: unknown; status: unknown }[];
+  bills: readonly { bill_number?: unknown; due?: unknown; status?: unknown }[];
+  girvi: readonly { receipt_number?: unknown; status?: unknown }[];
+  schemes: readonly { id?: unknown; scheme?: unknown; status?: unknown }[];
+  repairs: readonly { receipt_number?: unknown; status?: unknown }[];
 }
 
 export interface LinkGroup {
