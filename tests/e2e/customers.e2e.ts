@@ -318,19 +318,21 @@ describe('customers in a browser', () => {
   });
 
   it('lets only roles that hold the permission write customers', async () => {
-    // The seeded manager's role grants billing and stock, not customers.
-    const manager = (await call('login', { employeeId: 'E001', pin: PIN })).value.token as string;
+    const null_ = '__SQL_NULL__';
+    const newCustomer = (id: string) => [id, 'Role Check', '', null_, null_, null_, null_, null_, 'Walk-in', null_, null_, null_];
     const denied = { ok: false, error: 'PERMISSION_DENIED: Your role does not allow this.' };
-    const id = (await query('list')).find((c) => c.name === 'Ishaan Zorawar')!.id;
-    expect(await call('db_execute', { token: manager, query: sql('delete'), paramsList: ['cust_none'] })).toEqual(denied);
-    expect(
-      await call('db_execute', {
-        token: manager,
-        query: sql('update'),
-        paramsList: ['X', '', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', 'Retail', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', id],
-      }),
-    ).toEqual(denied);
-    expect((await query('list', [], manager)).length).toBeGreaterThan(0); // reading needs no permission
-    expect((await customerNamed('Ishaan Zorawar')).id).toBe(id);
+    // The seeded cashier adds customers but does not delete them.
+    const cashier = (await call('login', { employeeId: 'E002', pin: PIN })).value.token as string;
+    expect(await call('db_execute', { token: cashier, query: sql('insert'), paramsList: newCustomer('cust_by_cashier') })).toEqual({ ok: true, value: 1 });
+    expect(await call('db_execute', { token: cashier, query: sql('delete'), paramsList: ['cust_by_cashier'] })).toEqual(denied);
+    // A user whose role has no permissions may read the list and nothing more.
+    expect(await call('save_user', { token, employeeId: 'E900', name: 'New Hire', pin: PIN, roleId: 'trainee', isSuperAdmin: 0, isActive: 1 })).toEqual({
+      ok: true,
+      value: 'User created',
+    });
+    const trainee = (await call('login', { employeeId: 'E900', pin: PIN })).value.token as string;
+    expect(await call('db_execute', { token: trainee, query: sql('insert'), paramsList: newCustomer('cust_by_trainee') })).toEqual(denied);
+    expect((await query('list', [], trainee)).map((c) => c.id)).toContain('cust_by_cashier');
+    expect((await query('list')).map((c) => c.id)).not.toContain('cust_by_trainee');
   });
 });
