@@ -2,7 +2,7 @@ import { Plus, Search, X } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState, type Ref } from 'react';
 import { leaveOutcome, pickerKey } from '../../lib/customerPicker';
 import type { Customer } from '../../lib/customers';
-import { findByExactName, searchCustomers } from '../../lib/customerSearch';
+import { searchCustomers } from '../../lib/customerSearch';
 import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { customerStore } from '../../stores/customerStore';
@@ -53,7 +53,9 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
   }, []);
 
   const matches = useMemo(() => searchCustomers(customers, text, MAX_SHOWN), [customers, text]);
-  const exact = useMemo(() => findByExactName(customers, text), [customers, text]);
+  // Names as the exact-match rule compares them, worked out once per load.
+  const names = useMemo(() => new Set(customers.map((c) => c.name.trim().toLowerCase())), [customers]);
+  const exact = text.trim() !== '' && names.has(text.trim().toLowerCase());
   const options: Option[] = useMemo(() => {
     const list: Option[] = matches.map((customer) => ({ kind: 'customer', customer }));
     if (mayCreate && text.trim() !== '' && !exact) list.push({ kind: 'create' });
@@ -75,7 +77,7 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
   const leave = () => {
     setOpen(false);
     if (creating !== null) return;
-    if (mayCreate && leaveOutcome(text, value !== null, exact !== undefined) === 'create') startCreating(text);
+    if (mayCreate && leaveOutcome(text, value !== null, exact) === 'create') startCreating(text);
     else setText(value?.name ?? '');
   };
 
