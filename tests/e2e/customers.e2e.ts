@@ -93,10 +93,6 @@ beforeAll(async () => {
   page = await browser.context.newPage();
   page.on('pageerror', (e) => console.error(e));
   await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
 });
 
 afterAll(async () => {
@@ -104,8 +100,14 @@ afterAll(async () => {
   await server?.stop();
 });
 
+// The tests run in order on one page and one shop: each builds on what the one before made.
 describe('customers in a browser', () => {
   it('creates customers from New Customer, refusing a 9-digit phone and a phone already in use', async () => {
+    await page.getByLabel('Employee ID').fill('admin');
+    await page.getByLabel('Secure PIN').fill(PIN);
+    await page.getByRole('button', { name: 'Access System' }).click();
+    await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
+
     const before = await query('list');
     expect(before.some((c) => c.phone === '9876543210' || c.phone === '9123456780')).toBe(false);
     await openDirectory();
@@ -124,6 +126,7 @@ describe('customers in a browser', () => {
     await create.getByLabel('State').selectOption('Gujarat');
     await create.getByLabel('Date of birth').fill('1988-05-14');
     await create.getByLabel('Referred By').fill('meera shah');
+    await page.screenshot({ path: join(artifacts, 'customer-dialog.png') });
     await create.getByLabel('Phone').press('Enter'); // Enter in a field saves
     await expect.poll(() => create.count()).toBe(0);
     await expect.poll(() => page.getByText(`Total Customers: ${before.length + 1}`).isVisible()).toBe(true);
@@ -186,6 +189,8 @@ describe('customers in a browser', () => {
     await search('zorawar');
     const card = page.getByTestId('customer-grid').getByRole('button', { name: /Ishaan Zorawar/ });
     await expect.poll(() => card.textContent()).toContain('98765 43210');
+    await search('');
+    await page.screenshot({ path: join(artifacts, 'customers-grid.png') });
     await page.getByRole('button', { name: 'Table view' }).click();
   });
 
@@ -266,7 +271,11 @@ describe('customers in a browser', () => {
     await openProfile(richest.name);
     const history = page.getByRole('list', { name: 'History entries' });
     await expect.poll(async () => (await entryTexts(history)).length).toBeGreaterThan(2);
-    await page.screenshot({ path: join(artifacts, 'customer-profile.png'), fullPage: true });
+    // The screen scrolls inside the frame: a taller window shows more of the history.
+    await page.setViewportSize({ width: 1280, height: 1100 });
+    await expect.poll(() => page.locator('[data-sonner-toast]').count(), { timeout: 10_000 }).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'customer-profile.png') });
+    await page.setViewportSize({ width: 1280, height: 720 });
     await page.getByRole('button', { name: 'Back to directory' }).click();
   });
 
@@ -285,6 +294,7 @@ describe('customers in a browser', () => {
     expect(await blocked.textContent()).toContain('Bill E2E-C1 (cancelled)');
     expect(await blocked.textContent()).toContain('Settle or remove these first.');
     expect(await blocked.getByRole('button', { name: 'Delete customer' }).count()).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'customer-delete-refused.png') });
     await blocked.getByRole('button', { name: 'OK' }).click();
     await expect.poll(() => blocked.count()).toBe(0);
 
