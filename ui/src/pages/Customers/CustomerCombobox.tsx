@@ -49,8 +49,10 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
     setTextState(next);
   };
 
-  // A customer chosen from outside (a loaded bill, a new bill) shows its name.
+  // A customer chosen from outside (a loaded bill, a new bill) shows its name. Changes this field
+  // made itself are already shown: un-choosing while typing must not wipe the text.
   useEffect(() => {
+    if (value === chosen.current) return;
     chosen.current = value;
     setText(value?.name ?? '');
   }, [value]);
