@@ -1,27 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { computeLine, exchangeValue, metalOf, syncTotalValue, type BillLine, type StoredLine } from './computeLine';
+import { billLine } from './testing/billLine';
 
-const line = (over: Partial<BillLine> = {}): BillLine => ({
-  id: 'l1',
-  name: 'Ring',
-  category: 'Gold',
-  purity: '22K',
-  pcs: 1,
-  grossWeight: 10,
-  stoneWeight: 0,
-  netWeight: 0,
-  fineWeight: 0,
-  makingChargeType: 'per_gram',
-  makingChargeValue: 0,
-  extraCharges: 0,
-  hsnCode: '',
-  discount: 0,
-  discountType: 'flat',
-  metalRate: 6000,
-  totalValue: 0,
-  gstAmount: 0,
-  ...over,
-});
+const line = (over: Partial<BillLine> = {}): BillLine =>
+  billLine({ name: 'Ring', grossWeight: 10, metalRate: 6000, ...over });
 
 describe('line pricing', () => {
   it.each<[string, StoredLine, { netWeight: number; metalValue: number; makingCharge: number; amount: number }]>([

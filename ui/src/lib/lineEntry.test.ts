@@ -19,32 +19,14 @@ import {
 } from './lineEntry';
 import { randomUuid } from './uuid';
 import type { LRates, MetalRates } from './rates';
+import { billLine } from './testing/billLine';
 
 const desk: MetalRates = { gold22: 7226.5, gold24: 7889.19, silver: 87.3 };
 const lRates: LRates = { gold: { value: 450, type: 'per_gram' }, silver: { value: 12, type: 'percent' } };
 const uuid = () => 'new-id';
 
-const fresh = (over: Partial<BillLine> = {}): BillLine => ({
-  id: 'new-id',
-  name: '',
-  category: 'Gold',
-  purity: '22K',
-  pcs: 1,
-  grossWeight: 0,
-  stoneWeight: 0,
-  netWeight: 0,
-  fineWeight: 0,
-  makingChargeType: 'per_gram',
-  makingChargeValue: 450,
-  extraCharges: 0,
-  hsnCode: '',
-  discount: 0,
-  discountType: 'flat',
-  metalRate: 7226.5,
-  totalValue: 0,
-  gstAmount: 0,
-  ...over,
-});
+const fresh = (over: Partial<BillLine> = {}): BillLine =>
+  billLine({ id: 'new-id', makingChargeValue: 450, metalRate: 7226.5, ...over });
 
 describe('new line', () => {
   it.each<NewLineSource>(['add-button', 'extra-enter', 'hotkey', 'date-field'])(

@@ -14,28 +14,10 @@ import {
   panPrompt,
   type BillCustomer,
 } from './paymentChecks';
+import { billLine } from './testing/billLine';
 
-const line = (over: Partial<BillLine> = {}): BillLine => ({
-  id: 'l1',
-  name: 'Ring',
-  category: 'Gold',
-  purity: '22K',
-  pcs: 1,
-  grossWeight: 5,
-  stoneWeight: 0,
-  netWeight: 0,
-  fineWeight: 0,
-  makingChargeType: 'per_gram',
-  makingChargeValue: 0,
-  extraCharges: 0,
-  hsnCode: '',
-  discount: 0,
-  discountType: 'flat',
-  metalRate: 7226.5,
-  totalValue: 0,
-  gstAmount: 0,
-  ...over,
-});
+const line = (over: Partial<BillLine> = {}): BillLine =>
+  billLine({ name: 'Ring', grossWeight: 5, metalRate: 7226.5, ...over });
 const blank = line({ name: '', grossWeight: 0 });
 const asha: BillCustomer = { id: 'cust_1', name: 'Asha Rani', pan_number: null };
 

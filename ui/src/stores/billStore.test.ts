@@ -22,28 +22,10 @@ import {
   heldDiscount,
   type BillState,
 } from './billStore';
+import { billLine } from '../lib/testing/billLine';
 
-const line = (over: Partial<BillLine> = {}): BillLine => ({
-  id: 'l1',
-  name: 'Necklace',
-  category: 'Gold',
-  purity: '22K',
-  pcs: 1,
-  grossWeight: 10,
-  stoneWeight: 0,
-  netWeight: 0,
-  fineWeight: 0,
-  makingChargeType: 'per_gram',
-  makingChargeValue: 1000,
-  extraCharges: 0,
-  hsnCode: '',
-  discount: 0,
-  discountType: 'flat',
-  metalRate: 9000,
-  totalValue: 0,
-  gstAmount: 0,
-  ...over,
-});
+const line = (over: Partial<BillLine> = {}): BillLine =>
+  billLine({ name: 'Necklace', grossWeight: 10, makingChargeValue: 1000, metalRate: 9000, ...over });
 
 const oldGold = (weight: number, metalRate: number, deductionPercent = 0): ExchangeEntry => ({
   description: 'Old Metal Exchange',
