@@ -1,0 +1,1 @@
+UPDATE customers SET pan_number = ?1 WHERE id = ?2
