@@ -26,6 +26,9 @@ const MENU = [
   ['Settings', '/settings'],
 ] as const;
 
+// Screens that are built, with their own titles; the rest show the placeholder.
+const BUILT_SCREENS: Partial<Record<string, string>> = { '/customers': 'Customer Directory' };
+
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 
 /** A page that records console errors and uncaught failures. */
@@ -104,8 +107,9 @@ describe('first run, sign-in and the frame, in a browser', () => {
     for (const [label, path] of MENU) {
       await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: label }).click();
       await expect.poll(() => route(page)).toBe(path);
-      await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe(label);
-      expect(await page.getByText('This screen is not ready yet.').isVisible()).toBe(true);
+      const built = BUILT_SCREENS[path];
+      await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe(built ?? label);
+      expect(await page.getByText('This screen is not ready yet.').isVisible()).toBe(!built);
       expect(await page.getByRole('link', { name: label }).getAttribute('aria-current')).toBe('page');
     }
     await page.screenshot({ path: join(artifacts, 'frame.png') });

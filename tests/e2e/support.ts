@@ -25,9 +25,8 @@ export interface Server {
   stop(): Promise<void>;
 }
 
-/** Starts `orvenil --serve` on a fresh data folder and waits for its ready line. */
-export async function startServer(extraArgs: string[] = []): Promise<Server> {
-  const dataDir = tempDir();
+/** Starts `orvenil --serve` on a data folder (a fresh one unless given) and waits for its ready line. */
+export async function startServer(extraArgs: string[] = [], dataDir: string = tempDir()): Promise<Server> {
   const child = spawn(binary, ['--serve', '--data-dir', dataDir, '--port', '0', '--scanner-port', '0', ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });

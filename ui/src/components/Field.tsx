@@ -9,10 +9,12 @@ export interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElemen
   accept?: 'any' | 'digits' | 'decimal';
   hint?: ReactNode;
   error?: string | null;
+  /** Shown after the label in lighter text, e.g. "(optional)". */
+  note?: ReactNode;
   ref?: Ref<HTMLInputElement>;
 }
 
-export function TextField({ label, value, onChange, accept = 'any', hint, error, ref, className = '', maxLength, ...props }: TextFieldProps) {
+export function TextField({ label, value, onChange, accept = 'any', hint, error, note, ref, className = '', maxLength, ...props }: TextFieldProps) {
   const id = useId();
   const clean = (text: string) =>
     accept === 'digits' ? keepDigits(text, maxLength) : accept === 'decimal' ? keepDecimal(text) : text;
@@ -20,6 +22,7 @@ export function TextField({ label, value, onChange, accept = 'any', hint, error,
     <div className={`flex flex-col gap-1.5 ${className}`}>
       <label htmlFor={id} className="text-sm font-medium text-slate-700">
         {label}
+        {note && <span className="ml-1.5 text-xs font-normal text-slate-400">{note}</span>}
       </label>
       <input
         id={id}

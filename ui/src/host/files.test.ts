@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { saveDocument } from './files';
+import { base64ToBytes, saveDocument, textToBase64 } from './files';
 import type { Transport } from './types';
 
 function fakeTransport(kind: Transport['kind'], chosenPath: string | null, failWith?: string) {
@@ -50,5 +50,20 @@ describe('saveDocument', () => {
     expect(name).toBe('INV-42.pdf');
     expect(blob.type).toBe('application/pdf');
     expect(new TextDecoder().decode(await blob.arrayBuffer())).toBe('%PDF');
+  });
+});
+
+describe('textToBase64', () => {
+  it.each([
+    ['', ''],
+    ['Date,Type\n', 'RGF0ZSxUeXBlCg=='],
+    ['₹', '4oK5'], // three UTF-8 bytes
+  ])('%j → %j', (text, b64) => {
+    expect(textToBase64(text)).toBe(b64);
+  });
+
+  it('round-trips text longer than one slice', () => {
+    const text = 'Asha Mehta ₹1,25,000\n'.repeat(5000);
+    expect(new TextDecoder().decode(base64ToBytes(textToBase64(text)))).toBe(text);
   });
 });

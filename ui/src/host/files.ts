@@ -28,6 +28,15 @@ export async function saveDocument(
   return { location: path };
 }
 
+/** Text as UTF-8 bytes in base64, for `saveDocument`. */
+export function textToBase64(text: string): string {
+  const bytes = new TextEncoder().encode(text);
+  let bin = '';
+  // In slices: one spread of a large file would overflow the argument list.
+  for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(bin);
+}
+
 export function base64ToBytes(b64: string): Uint8Array<ArrayBuffer> {
   const bin = atob(b64);
   const bytes = new Uint8Array(bin.length);

@@ -29,4 +29,4 @@ export function listen<T = unknown>(event: string, handler: (payload: T) => void
   return host().listen(event, handler as (payload: unknown) => void);
 }
 
-export { saveDocument, type SavedDocument } from './files';
+export { saveDocument, textToBase64, type SavedDocument } from './files';

@@ -38,7 +38,7 @@ export const SCREENS: readonly ScreenEntry[] = [
   { path: '/dashboard', label: 'Billing', icon: ReceiptText, screen: notReady('Billing') },
   { path: '/daybook', label: 'Day Book', icon: BookOpen, screen: notReady('Day Book') },
   { path: '/inventory', label: 'Inventory', icon: Gem, screen: notReady('Inventory') },
-  { path: '/customers', label: 'Customers', icon: Users, screen: notReady('Customers') },
+  { path: '/customers', label: 'Customers', icon: Users, screen: lazy(() => import('../pages/Customers/CustomersPage')) },
   { path: '/karigars', label: 'Karigars', icon: Hammer, screen: notReady('Karigars') },
   { path: '/girvi', label: 'Girvi', icon: Landmark, screen: notReady('Girvi') },
   { path: '/schemes', label: 'Schemes', icon: PiggyBank, screen: notReady('Schemes') },

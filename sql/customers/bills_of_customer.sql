@@ -1,0 +1,1 @@
+SELECT * FROM bills WHERE customer_id = ?1

@@ -1,0 +1,1 @@
+SELECT * FROM girvi WHERE customer_id = ?1

@@ -1,0 +1,1 @@
+SELECT receipt_number, status FROM girvi WHERE customer_id = ?1

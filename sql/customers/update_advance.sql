@@ -1,0 +1,1 @@
+UPDATE customers SET advance_balance = ?1 WHERE id = ?2

@@ -1,0 +1,1 @@
+SELECT * FROM urd_purchases WHERE customer_id = ?1

@@ -1,0 +1,336 @@
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Locator, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { binary, ipcCall, launchBrowser, repoRoot, startServer, tempDir, type Server } from './support';
+
+// A made-up shop (the tiny seeded one) with customers, bills, old metal and loans, so the
+// directory and profiles show real shapes of data; the customers these tests make are their own.
+
+const PIN = '2580';
+const artifacts = join(repoRoot, 'build', 'test-results');
+const sql = (name: string) => readFileSync(join(repoRoot, 'sql', 'customers', `${name}.sql`), 'utf8');
+
+let server: Server;
+let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let page: Page;
+let token: string;
+
+const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
+
+async function query(name: string, params: string[] = [], as = token): Promise<Record<string, any>[]> {
+  const r = await call('db_query', { token: as, query: sql(name), paramsList: params });
+  if (!r.ok) throw new Error(`${name}: ${r.error}`);
+  return r.value;
+}
+
+async function customerNamed(name: string): Promise<Record<string, any>> {
+  const found = (await query('list')).filter((c) => c.name === name);
+  expect(found, name).toHaveLength(1);
+  return found[0]!;
+}
+
+async function saveBill(customerId: string, bill: Record<string, unknown>) {
+  const billData = { id: `bill-${bill.billNumber}`, customerId, items: '[]', subtotal: bill.total, discountAmount: 0, cgst: 0, sgst: 0, igst: 0, payments: '[]', oldGoldExchange: '', notes: '', now: bill.date, ...bill };
+  const r = await call('secure_save_bill', { token, billData });
+  expect(r.ok, r.error).toBe(true);
+  return billData.id;
+}
+
+async function insertCustomer(name: string, phone: string) {
+  const id = `cust_e2e_${phone}`;
+  const r = await call('db_execute', {
+    token,
+    query: sql('insert'),
+    paramsList: [id, name, phone, '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', 'Regular', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__'],
+  });
+  expect(r).toEqual({ ok: true, value: 1 });
+  return id;
+}
+
+const route = () => new URL(page.url()).hash.replace(/^#/, '') || '/';
+const dialog = (name: string) => page.getByRole('dialog', { name });
+const tableRows = () => page.getByTestId('customer-table').locator('tbody tr:not([aria-hidden])');
+const totalText = async () => (await query('list')).length.toLocaleString('en-IN');
+
+async function expectMessage(text: string) {
+  const box = dialog('Cannot continue');
+  await expect.poll(() => box.textContent()).toContain(text);
+  await box.getByRole('button', { name: 'OK' }).click();
+  await expect.poll(() => box.count()).toBe(0);
+}
+
+async function openDirectory() {
+  await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Customers' }).click();
+  await expect.poll(() => route()).toBe('/customers');
+  await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Customer Directory');
+}
+
+async function search(text: string) {
+  await page.getByLabel('Search customers').fill(text);
+}
+
+async function openProfile(name: string) {
+  await search(name);
+  await expect.poll(() => tableRows().count()).toBe(1);
+  await tableRows().first().click();
+  await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe(name);
+}
+
+const entryTexts = (list: Locator) => list.locator('li .font-medium.text-ink').allTextContents();
+
+beforeAll(async () => {
+  mkdirSync(artifacts, { recursive: true });
+  const dataDir = tempDir();
+  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '7', '--until', '2026-12-01', '--pin', PIN], {
+    encoding: 'utf8',
+  });
+  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
+  server = await startServer([], dataDir);
+  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
+  browser = await launchBrowser();
+  page = await browser.context.newPage();
+  page.on('pageerror', (e) => console.error(e));
+  await page.goto(server.readyUrl);
+  await page.getByLabel('Employee ID').fill('admin');
+  await page.getByLabel('Secure PIN').fill(PIN);
+  await page.getByRole('button', { name: 'Access System' }).click();
+  await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+describe('customers in a browser', () => {
+  it('creates customers from New Customer, refusing a 9-digit phone and a phone already in use', async () => {
+    const before = await query('list');
+    expect(before.some((c) => c.phone === '9876543210' || c.phone === '9123456780')).toBe(false);
+    await openDirectory();
+    await expect.poll(() => page.getByText(`Total Customers: ${before.length}`).isVisible()).toBe(true);
+
+    await page.getByRole('button', { name: 'New Customer' }).click();
+    const create = dialog('Create New Customer Profile');
+    await create.getByLabel('Full Name').fill('ishaan zorawar');
+    await create.getByLabel('Phone').fill('987654321');
+    await create.getByRole('button', { name: 'Save Customer' }).click();
+    await expectMessage('Invalid phone number. Please enter a valid 10-digit mobile number.');
+
+    await create.getByLabel('Phone').fill('9876543210');
+    await create.getByLabel('PAN Number').pressSequentially('abcde1234f');
+    expect(await create.getByLabel('PAN Number').inputValue()).toBe('ABCDE1234F');
+    await create.getByLabel('State').selectOption('Gujarat');
+    await create.getByLabel('Date of birth').fill('1988-05-14');
+    await create.getByLabel('Referred By').fill('meera shah');
+    await create.getByLabel('Phone').press('Enter'); // Enter in a field saves
+    await expect.poll(() => create.count()).toBe(0);
+    await expect.poll(() => page.getByText(`Total Customers: ${before.length + 1}`).isVisible()).toBe(true);
+
+    const saved = await customerNamed('Ishaan Zorawar');
+    expect(saved).toMatchObject({
+      phone: '9876543210',
+      pan_number: 'ABCDE1234F',
+      state: 'Gujarat',
+      dob: '1988-05-14',
+      referred_by: 'Meera Shah',
+      tier: 'Walk-in',
+      email: null,
+      gstin: null,
+      loyalty_points: 0,
+    });
+    expect(saved.id).toMatch(/^cust_\d{13}$/);
+
+    // The same phone again is refused, naming who has it; the same name is not.
+    await page.getByRole('button', { name: 'New Customer' }).click();
+    await create.getByLabel('Full Name').fill('Asha Quintal');
+    await create.getByLabel('Phone').fill('9876543210');
+    await create.getByRole('button', { name: 'Save Customer' }).click();
+    await expectMessage('A customer with phone number "9876543210" already exists: Ishaan Zorawar');
+    await create.getByLabel('Phone').fill('9123456780');
+    await create.getByLabel('Customer Type').selectOption('Wholesale');
+    await create.getByRole('button', { name: 'Save Customer' }).click();
+    await expect.poll(() => create.count()).toBe(0);
+    expect(await customerNamed('Asha Quintal')).toMatchObject({ phone: '9123456780', tier: 'Wholesale', state: null, dob: null });
+    const total = await totalText();
+    await expect.poll(() => page.getByText(`Total Customers: ${total}`).isVisible()).toBe(true);
+  });
+
+  it('finds customers by name or phone, filters, sorts and shows them as cards', async () => {
+    const all = await query('list');
+    await search('ZORAWAR');
+    await expect.poll(() => tableRows().allTextContents()).toEqual([expect.stringContaining('Ishaan Zorawar')]);
+    await search('91234');
+    const byPhone = all.filter((c) => c.name.toLowerCase().includes('91234') || String(c.phone).includes('91234'));
+    await expect.poll(() => tableRows().count()).toBe(byPhone.length);
+    expect(await tableRows().first().textContent()).toContain(byPhone[0]!.name);
+    await search('no such customer anywhere');
+    await expect.poll(() => page.getByText('No customers found matching your filters.').isVisible()).toBe(true);
+    await search('');
+
+    await page.getByLabel('Customer type').selectOption({ label: 'Wholesale / B2B' });
+    const wholesale = all.filter((c) => (c.tier || c.customer_type || 'Retail') === 'Wholesale');
+    await expect.poll(() => tableRows().count()).toBe(wholesale.length);
+    await page.getByLabel('Customer type').selectOption({ label: 'All Tiers' });
+
+    await page.getByLabel('Sort').selectOption({ label: 'Sort: Highest Points' });
+    const most = Math.max(...all.map((c) => Number(c.loyalty_points ?? 0)));
+    const first = tableRows().first().locator('td').nth(3);
+    await expect.poll(() => first.textContent()).toBe(most.toLocaleString('en-IN'));
+    await page.getByLabel('Sort').selectOption({ label: 'Sort: Name (A-Z)' });
+    await expect.poll(() => tableRows().count()).toBe(all.length);
+    await page.screenshot({ path: join(artifacts, 'customers-directory.png') });
+
+    await page.getByRole('button', { name: 'Grid view' }).click();
+    await search('zorawar');
+    const card = page.getByTestId('customer-grid').getByRole('button', { name: /Ishaan Zorawar/ });
+    await expect.poll(() => card.textContent()).toContain('98765 43210');
+    await page.getByRole('button', { name: 'Table view' }).click();
+  });
+
+  it("shows a customer's dues and history, filters it, exports it and edits the customer", async () => {
+    const ishaan = await customerNamed('Ishaan Zorawar');
+    await saveBill(ishaan.id, {
+      billNumber: 'E2E-1',
+      billType: 'GST Invoice',
+      date: '2026-11-20T11:15:00',
+      total: 52000,
+      balanceDue: 12000,
+      payments: JSON.stringify([{ type: 'Cash', amount: 40000, date: '2026-11-20T11:20:00' }]),
+    });
+    await saveBill(ishaan.id, { billNumber: 'EST-E2E-2', billType: 'Estimate', date: '2026-11-25T16:00:00', total: 8000, balanceDue: 0 });
+    const urd = await call('secure_save_urd_purchase', {
+      token,
+      urdData: { customerId: ishaan.id, date: '2026-11-22T12:00:00', paymentMode: 'bank', metal: 'Gold', purity: '22K', weight: 2, deductionPercent: 0, metalRate: 7000, now: '2026-11-22T12:00:00' },
+    });
+    expect(urd.ok, urd.error).toBe(true);
+
+    await openProfile('Ishaan Zorawar');
+    const history = page.getByRole('list', { name: 'History entries' });
+    await expect.poll(() => entryTexts(history)).toEqual(['Invoice EST-E2E-2', 'Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1', 'Invoice E2E-1']);
+    expect(await page.getByText('Total Remaining').locator('..').textContent()).toContain('₹12,000.00');
+    expect(await history.textContent()).toContain('Credit Pending');
+    expect(await history.textContent()).toContain('-₹52,000.00');
+    expect(await history.textContent()).toContain('+₹40,000.00');
+
+    await page.getByRole('tab', { name: 'Purchases' }).click();
+    await expect.poll(() => entryTexts(history)).toEqual(['Invoice EST-E2E-2', 'Invoice E2E-1']);
+    await page.getByRole('tab', { name: 'Transactions' }).click();
+    await expect.poll(() => entryTexts(history)).toEqual(['Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1']);
+    await page.getByRole('tab', { name: 'All Activity' }).click();
+    await page.getByLabel('From', { exact: true }).fill('2026-11-20');
+    await page.getByLabel('To', { exact: true }).fill('2026-11-22');
+    await expect.poll(() => entryTexts(history)).toEqual(['Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1', 'Invoice E2E-1']);
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export Excel' }).click()]);
+    expect(download.suggestedFilename()).toMatch(/^Customer_Ledger_Ishaan Zorawar_\d+\.csv$/);
+    expect(readFileSync(await download.path(), 'utf8')).toBe(
+      'Date,Type,Description,Ref Number,Amount\n' +
+        `"22 Nov 2026, 12:00 PM","URD","Old Gold (Gold 22K)","${urd.value.urdNumber}","Rs. 14,000.00"\n` +
+        '"20 Nov 2026, 11:20 AM","Payment","Payment (Cash) for E2E-1","E2E-1","Rs. 40,000.00"\n' +
+        '"20 Nov 2026, 11:15 AM","Purchase","Invoice E2E-1","E2E-1","Rs. 52,000.00"\n',
+    );
+    await expect.poll(() => page.getByText("Exported Ishaan Zorawar's Ledger to Excel").isVisible()).toBe(true);
+
+    await page.getByLabel('From', { exact: true }).fill('2025-01-01');
+    await page.getByLabel('To', { exact: true }).fill('2025-01-31');
+    await expect.poll(() => page.getByText('No activity found for this customer.').isVisible()).toBe(true);
+    await page.getByRole('button', { name: 'Clear', exact: true }).click();
+    await expect.poll(() => entryTexts(history)).toHaveLength(4);
+
+    await page.getByRole('button', { name: 'Export PDF' }).click();
+    await expect.poll(() => page.getByText('Customer statements are not ready yet.').isVisible()).toBe(true);
+
+    await page.getByRole('button', { name: 'Edit Customer Profile' }).click();
+    const edit = dialog('Edit Customer Profile');
+    expect(await edit.getByLabel('Phone').inputValue()).toBe('9876543210');
+    await edit.getByLabel('City').fill('Surat');
+    await edit.getByRole('button', { name: 'Update Customer' }).click();
+    await expect.poll(() => edit.count()).toBe(0);
+    await expect.poll(() => page.getByText('Surat').isVisible()).toBe(true);
+    expect((await customerNamed('Ishaan Zorawar')).city).toBe('Surat');
+
+    await page.getByRole('button', { name: 'Back to directory' }).click();
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Customer Directory');
+  });
+
+  it('shows a seeded customer with a long history', async () => {
+    const all = await query('list');
+    let richest = { name: '', bills: -1 };
+    for (const c of all) {
+      const bills = (await query('bills_of_customer', [c.id])).length + (await query('girvi_of_customer', [c.id])).length;
+      if (bills > richest.bills) richest = { name: c.name, bills };
+    }
+    expect(richest.bills).toBeGreaterThan(2);
+    await openProfile(richest.name);
+    const history = page.getByRole('list', { name: 'History entries' });
+    await expect.poll(async () => (await entryTexts(history)).length).toBeGreaterThan(2);
+    await page.screenshot({ path: join(artifacts, 'customer-profile.png'), fullPage: true });
+    await page.getByRole('button', { name: 'Back to directory' }).click();
+  });
+
+  it('refuses to delete a customer with a cancelled bill, deletes one without records, and re-checks on confirming', async () => {
+    const kiran = await insertCustomer('Kiran Cancelwala', '9000000101');
+    const billId = await saveBill(kiran, { billNumber: 'E2E-C1', billType: 'GST Invoice', date: '2026-11-28T10:00:00', total: 1000, balanceDue: 0 });
+    const cancelled = await call('secure_cancel_bill', { token, billId, reason: 'typed twice' });
+    expect(cancelled.ok, cancelled.error).toBe(true);
+
+    await page.reload();
+    await openProfile('Kiran Cancelwala');
+    await page.getByRole('button', { name: 'Delete Customer' }).click();
+    const blocked = dialog('Delete Kiran Cancelwala?');
+    await expect.poll(() => blocked.textContent()).toContain('Cannot delete — these records use this customer.');
+    expect(await blocked.textContent()).toContain('Bills (1)');
+    expect(await blocked.textContent()).toContain('Bill E2E-C1 (cancelled)');
+    expect(await blocked.textContent()).toContain('Settle or remove these first.');
+    expect(await blocked.getByRole('button', { name: 'Delete customer' }).count()).toBe(0);
+    await blocked.getByRole('button', { name: 'OK' }).click();
+    await expect.poll(() => blocked.count()).toBe(0);
+
+    // A bill saved between the check and the confirmation still stops the delete.
+    const tarun = await insertCustomer('Tarun Racewala', '9000000102');
+    await page.getByRole('button', { name: 'Back to directory' }).click();
+    await page.reload();
+    await openProfile('Tarun Racewala');
+    await page.getByRole('button', { name: 'Delete Customer' }).click();
+    const race = dialog('Delete Tarun Racewala?');
+    await expect.poll(() => race.textContent()).toContain('No linked records. Safe to delete.');
+    await saveBill(tarun, { billNumber: 'E2E-R1', billType: 'GST Invoice', date: '2026-11-29T10:00:00', total: 500, balanceDue: 500 });
+    await race.getByRole('button', { name: 'Delete customer' }).click();
+    await expect.poll(() => race.getByRole('alert').textContent()).toBe('The customer could not be deleted.');
+    await expect.poll(() => race.textContent()).toContain('Credit dues (₹500)');
+    await race.getByRole('button', { name: 'OK' }).click();
+    expect((await query('list')).some((c) => c.id === tarun)).toBe(true);
+
+    // Without records the customer goes, and the profile closes.
+    await page.getByRole('button', { name: 'Back to directory' }).click();
+    await openProfile('Asha Quintal');
+    await page.getByRole('button', { name: 'Delete Customer' }).click();
+    const safe = dialog('Delete Asha Quintal?');
+    await expect.poll(() => safe.textContent()).toContain('This permanently removes the customer. It cannot be undone.');
+    await safe.getByRole('button', { name: 'Delete customer' }).click();
+    await expect.poll(() => safe.count()).toBe(0);
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Customer Directory');
+    expect((await query('list')).some((c) => c.name === 'Asha Quintal')).toBe(false);
+    const total = await totalText();
+    await expect.poll(() => page.getByText(`Total Customers: ${total}`).isVisible()).toBe(true);
+  });
+
+  it('lets only roles that hold the permission write customers', async () => {
+    // The seeded manager's role grants billing and stock, not customers.
+    const manager = (await call('login', { employeeId: 'E001', pin: PIN })).value.token as string;
+    const denied = { ok: false, error: 'PERMISSION_DENIED: Your role does not allow this.' };
+    const id = (await query('list')).find((c) => c.name === 'Ishaan Zorawar')!.id;
+    expect(await call('db_execute', { token: manager, query: sql('delete'), paramsList: ['cust_none'] })).toEqual(denied);
+    expect(
+      await call('db_execute', {
+        token: manager,
+        query: sql('update'),
+        paramsList: ['X', '', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', 'Retail', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', id],
+      }),
+    ).toEqual(denied);
+    expect((await query('list', [], manager)).length).toBeGreaterThan(0); // reading needs no permission
+    expect((await customerNamed('Ishaan Zorawar')).id).toBe(id);
+  });
+});

@@ -1,0 +1,195 @@
+import { format } from 'date-fns';
+import { countsInSales, isReturnedBill, isSaleOrEstimateBill } from './billTypes';
+import { formatIndian, toNumber } from './format';
+
+/**
+ * A customer's history as the profile shows it, built from their bills, old-metal purchases and
+ * pledge loans, and its export as a CSV ledger.
+ */
+
+export type HistoryType = 'Purchase' | 'Return' | 'Payment' | 'URD' | 'Girvi';
+
+export interface HistoryEntry {
+  key: string;
+  /** As stored. */
+  date: string;
+  /** Milliseconds of `date` read as local time; NaN when it is not a date. */
+  time: number;
+  type: HistoryType;
+  amount: number;
+  description: string;
+  ref: string;
+  /** The record's status where it has one worth showing. */
+  status: string | null;
+  mark: 'Credit Pending' | 'Returned' | null;
+}
+
+type Row = Record<string, unknown>;
+
+const STORED_DATE = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?/;
+
+/**
+ * The local moment of a stored date ("YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS]", with a space instead
+ * of the T, or a full ISO text with a zone); null when it is none of them.
+ */
+export function parseStoredDate(text: unknown): Date | null {
+  if (typeof text !== 'string' || text.trim() === '') return null;
+  const t = text.trim();
+  // A zone (Z or ±HH:MM) means an absolute moment; the engine reads those itself.
+  if (/(?:Z|[+-]\d{2}:?\d{2})$/.test(t) && t.includes('T')) {
+    const at = new Date(t);
+    return Number.isNaN(at.getTime()) ? null : at;
+  }
+  const m = STORED_DATE.exec(t);
+  if (!m) return null;
+  const at = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4] ?? 0), Number(m[5] ?? 0), Number(m[6] ?? 0));
+  return Number.isNaN(at.getTime()) ? null : at;
+}
+
+/** "05 Mar 2025, 02:30 PM"; text that is not a date comes back as it is. */
+export function historyDate(stored: string): string {
+  const at = parseStoredDate(stored);
+  return at ? format(at, 'dd MMM yyyy, hh:mm a') : stored;
+}
+
+const text = (v: unknown): string => (v == null ? '' : String(v));
+
+function listOf(stored: unknown): unknown[] {
+  if (Array.isArray(stored)) return stored;
+  if (typeof stored !== 'string' || stored.trim() === '') return [];
+  try {
+    const parsed: unknown = JSON.parse(stored);
+    return Array.isArray(parsed) ? parsed : [];
+  } catch {
+    return [];
+  }
+}
+
+/** Rupees with "₹", Indian grouping and at most two decimals: 1250 → "₹1,250", 99.5 → "₹99.5". */
+export function rupees(amount: number): string {
+  const n = Number.isFinite(amount) ? amount : 0;
+  const body = new Intl.NumberFormat('en-IN', { maximumFractionDigits: 2 }).format(Math.abs(n));
+  return n < 0 && body !== '0' ? `-₹${body}` : `₹${body}`;
+}
+
+/** Entries of every kind, newest first; entries without a readable date go last. */
+export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis: readonly Row[]): HistoryEntry[] {
+  const entries: Omit<HistoryEntry, 'time'>[] = [];
+  for (const bill of bills) {
+    const kind = { bill_type: bill.bill_type as string | null, status: bill.status as string | null };
+    const returned = isReturnedBill(kind);
+    if (!returned && !isSaleOrEstimateBill(kind)) continue;
+    const number = text(bill.bill_number);
+    const status = text(bill.status);
+    entries.push({
+      key: `bill:${text(bill.id)}`,
+      date: text(bill.date),
+      type: returned ? 'Return' : 'Purchase',
+      amount: toNumber(bill.total),
+      description: `Invoice ${number}`,
+      ref: number,
+      status: status === '' || status === 'final' ? null : status,
+      mark: toNumber(bill.balance_due) > 0 ? 'Credit Pending' : null,
+    });
+    listOf(bill.payments).forEach((p, i) => {
+      const payment = p && typeof p === 'object' ? (p as Row) : {};
+      const mode = text(payment.type ?? payment.mode) || 'Other';
+      entries.push({
+        key: `pay:${text(bill.id)}:${i}`,
+        date: text(payment.date) || text(bill.date),
+        type: 'Payment',
+        amount: toNumber(payment.amount),
+        description: `Payment (${mode}) for ${number}`,
+        ref: number,
+        status: null,
+        mark: null,
+      });
+    });
+  }
+  for (const urd of urds) {
+    const status = text(urd.status);
+    entries.push({
+      key: `urd:${text(urd.id)}`,
+      date: text(urd.date),
+      type: 'URD',
+      amount: toNumber(urd.amount),
+      description: `Old Gold (${text(urd.metal)} ${text(urd.purity)})`,
+      ref: text(urd.urd_number),
+      status: status || null,
+      mark: status === 'returned' ? 'Returned' : null,
+    });
+  }
+  for (const loan of girvis) {
+    entries.push({
+      key: `girvi:${text(loan.id)}`,
+      date: text(loan.pledge_date),
+      type: 'Girvi',
+      amount: toNumber(loan.loan_amount),
+      description: `Pawn Loan (${rupees(toNumber(loan.valuation))} Val)`,
+      ref: text(loan.receipt_number),
+      status: text(loan.status) || null,
+      mark: null,
+    });
+  }
+  const timed = entries.map((e) => ({ ...e, time: parseStoredDate(e.date)?.getTime() ?? Number.NaN }));
+  const order = (t: number) => (Number.isNaN(t) ? -Infinity : t);
+  return timed.sort((a, b) => order(b.time) - order(a.time));
+}
+
+export type HistoryTab = 'all' | 'purchases' | 'transactions';
+
+export const HISTORY_TABS: readonly { value: HistoryTab; label: string }[] = [
+  { value: 'all', label: 'All Activity' },
+  { value: 'purchases', label: 'Purchases' },
+  { value: 'transactions', label: 'Transactions' },
+];
+
+const inTab = (tab: HistoryTab, type: HistoryType) =>
+  tab === 'all' || (tab === 'purchases') === (type === 'Purchase' || type === 'Return');
+
+/**
+ * The entries of a tab within a range of days (YYYY-MM-DD, either end may be blank): from the
+ * start of the first day to the end of the last. With a range, undated entries are left out.
+ */
+export function filterHistory(entries: readonly HistoryEntry[], tab: HistoryTab, from: string, to: string): HistoryEntry[] {
+  const start = from ? parseStoredDate(from)?.getTime() : undefined;
+  const endDay = to ? parseStoredDate(to) : null;
+  const end = endDay ? new Date(endDay.getFullYear(), endDay.getMonth(), endDay.getDate() + 1).getTime() : undefined;
+  return entries.filter((e) => {
+    if (!inTab(tab, e.type)) return false;
+    if (start === undefined && end === undefined) return true;
+    if (Number.isNaN(e.time)) return false;
+    return (start === undefined || e.time >= start) && (end === undefined || e.time < end);
+  });
+}
+
+/** Purchases take money from the customer's side ("-"); everything else is shown with "+". */
+export const amountSign = (type: HistoryType): '-' | '+' => (type === 'Purchase' ? '-' : '+');
+
+/** What the customer still owes: balance due over the bills that count in sales. */
+export function totalRemaining(bills: readonly Row[]): number {
+  return bills.reduce<number>(
+    (sum, b) =>
+      countsInSales({ bill_type: b.bill_type as string | null, status: b.status as string | null })
+        ? sum + toNumber(b.balance_due)
+        : sum,
+    0,
+  );
+}
+
+const quoted = (value: string) => `"${value.replaceAll('"', '""')}"`;
+
+/** The ledger as CSV: a header and one line per entry, every value in double quotes. */
+export function ledgerCsv(entries: readonly HistoryEntry[]): string {
+  const lines = ['Date,Type,Description,Ref Number,Amount'];
+  for (const e of entries) {
+    lines.push(
+      [historyDate(e.date), e.type, e.description, e.ref, `Rs. ${formatIndian(e.amount, 2)}`].map(quoted).join(','),
+    );
+  }
+  return lines.map((line) => `${line}\n`).join('');
+}
+
+/** The export's file name; characters no file name may hold become "_". */
+export const ledgerFileName = (name: string, ms: number): string =>
+  `Customer_Ledger_${name.replace(/[\\/:*?"<>|]/g, '_')}_${ms}.csv`;

@@ -1,0 +1,71 @@
+import { toNumber } from './format';
+
+/**
+ * A customer as every screen sees it: the `customers` row with its type, points and advance
+ * made readable, and a lower-cased search key worked out once per load.
+ */
+export interface Customer {
+  id: string;
+  name: string;
+  phone: string;
+  email: string | null;
+  address: string | null;
+  city: string | null;
+  state: string | null;
+  dob: string | null;
+  pan_number: string | null;
+  gstin: string | null;
+  loyalty_points: number;
+  /** As stored: the dialog's type, or a loyalty tier the back end set on a bill save. */
+  tier: string | null;
+  /** `tier`, else an older `customer_type` column, else "Retail". */
+  customer_type: string;
+  referred_by: string | null;
+  advance_balance: number;
+  anniversary: string | null;
+  created_at: string | null;
+  /** Name and phone in lower case; see `customerSearchKey`. */
+  searchKey: string;
+}
+
+/** Text of a column, or null when it is missing or blank. */
+export function textOrNull(value: unknown): string | null {
+  if (value === null || value === undefined) return null;
+  const text = String(value);
+  return text.trim() === '' ? null : text;
+}
+
+/**
+ * What a search matches against: the name and the phone in lower case, joined by a character
+ * nobody types, so a search never matches across the two.
+ */
+export function customerSearchKey(name: string, phone: string): string {
+  return `${name.toLowerCase()}\u0000${phone.toLowerCase()}`;
+}
+
+/** A `customers` row (SELECT *) as the list holds it. */
+export function toCustomer(row: Record<string, unknown>): Customer {
+  const name = row.name == null ? '' : String(row.name);
+  const phone = row.phone == null ? '' : String(row.phone);
+  return {
+    ...row,
+    id: String(row.id ?? ''),
+    name,
+    phone,
+    email: textOrNull(row.email),
+    address: textOrNull(row.address),
+    city: textOrNull(row.city),
+    state: textOrNull(row.state),
+    dob: textOrNull(row.dob),
+    pan_number: textOrNull(row.pan_number),
+    gstin: textOrNull(row.gstin),
+    loyalty_points: toNumber(row.loyalty_points),
+    tier: textOrNull(row.tier),
+    customer_type: textOrNull(row.tier) ?? textOrNull(row.customer_type) ?? 'Retail',
+    referred_by: textOrNull(row.referred_by),
+    advance_balance: toNumber(row.advance_balance),
+    anniversary: textOrNull(row.anniversary),
+    created_at: textOrNull(row.created_at),
+    searchKey: customerSearchKey(name, phone),
+  };
+}

@@ -1,0 +1,222 @@
+import { Plus, Search, X } from 'lucide-react';
+import { useEffect, useId, useMemo, useRef, useState, type Ref } from 'react';
+import { leaveOutcome, pickerKey } from '../../lib/customerPicker';
+import type { Customer } from '../../lib/customers';
+import { findByExactName, searchCustomers } from '../../lib/customerSearch';
+import { useStore } from '../../lib/store';
+import { sessionStore } from '../../shell/sessionStore';
+import { customerStore } from '../../stores/customerStore';
+import { AddCustomerModal } from './AddCustomerModal';
+import { T } from './texts';
+
+/** Enough to find anyone by a few more letters, few enough to draw at once. */
+const MAX_SHOWN = 50;
+
+export interface CustomerComboboxProps {
+  value: Customer | null;
+  onChange: (customer: Customer | null) => void;
+  /** Called after Enter took a customer: the desk moves the focus to the bill type. */
+  onPicked?: () => void;
+  inputRef?: Ref<HTMLInputElement>;
+  id?: string;
+  className?: string;
+}
+
+type Option = { kind: 'customer'; customer: Customer } | { kind: 'create' };
+
+/**
+ * The customer field of the billing desk: type a name or phone, pick from the list, or create a
+ * customer from what was typed.
+ */
+export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'customer-search-input', className = '' }: CustomerComboboxProps) {
+  const { customers } = useStore(customerStore);
+  const mayCreate = sessionStore.hasPermission('customers', 'create');
+  const [text, setText] = useState(value?.name ?? '');
+  const [open, setOpen] = useState(false);
+  const [highlight, setHighlight] = useState(0);
+  const [creating, setCreating] = useState<string | null>(null);
+  const box = useRef<HTMLDivElement>(null);
+  const input = useRef<HTMLInputElement | null>(null);
+  const listId = useId();
+  // The customer last handed out, ahead of the parent's next render.
+  const chosen = useRef<Customer | null>(value);
+
+  // A customer chosen from outside (a loaded bill, a new bill) shows its name.
+  useEffect(() => {
+    chosen.current = value;
+    setText(value?.name ?? '');
+  }, [value]);
+
+  useEffect(() => {
+    const s = customerStore.get();
+    if (s.customers.length === 0 && !s.isLoading) void customerStore.fetchCustomers();
+  }, []);
+
+  const matches = useMemo(() => searchCustomers(customers, text, MAX_SHOWN), [customers, text]);
+  const exact = useMemo(() => findByExactName(customers, text), [customers, text]);
+  const options: Option[] = useMemo(() => {
+    const list: Option[] = matches.map((customer) => ({ kind: 'customer', customer }));
+    if (mayCreate && text.trim() !== '' && !exact) list.push({ kind: 'create' });
+    return list;
+  }, [matches, exact, text, mayCreate]);
+
+  const choose = (customer: Customer | null) => {
+    chosen.current = customer;
+    onChange(customer);
+    setText(customer?.name ?? '');
+    setOpen(false);
+  };
+
+  const startCreating = (name: string) => {
+    setOpen(false);
+    setCreating(name.trim());
+  };
+
+  const leave = () => {
+    setOpen(false);
+    if (creating !== null) return;
+    if (mayCreate && leaveOutcome(text, value !== null, exact !== undefined) === 'create') startCreating(text);
+    else setText(value?.name ?? '');
+  };
+
+  const take = (option: Option | undefined) => {
+    if (!option) return;
+    if (option.kind === 'create') {
+      startCreating(text);
+      return;
+    }
+    choose(option.customer);
+    onPicked?.();
+  };
+
+  const onKeyDown = (e: React.KeyboardEvent<HTMLInputElement>) => {
+    const action = pickerKey(e.key, { open, count: options.length, highlight });
+    if (!action) return;
+    e.preventDefault();
+    e.stopPropagation();
+    switch (action.kind) {
+      case 'open':
+        setOpen(true);
+        setHighlight(0);
+        break;
+      case 'highlight':
+        setHighlight(action.index);
+        document.getElementById(`${listId}-${action.index}`)?.scrollIntoView({ block: 'nearest' });
+        break;
+      case 'take':
+        take(options[action.index]);
+        break;
+      case 'close':
+        setOpen(false);
+        break;
+      case 'leave':
+        leave();
+        break;
+    }
+  };
+
+  const setRefs = (el: HTMLInputElement | null) => {
+    input.current = el;
+    if (typeof inputRef === 'function') inputRef(el);
+    else if (inputRef) inputRef.current = el;
+  };
+
+  const active = open && options.length > 0 ? Math.min(highlight, options.length - 1) : -1;
+
+  return (
+    <div ref={box} className={`relative ${className}`}>
+      <div className="relative">
+        <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
+        <input
+          id={id}
+          ref={setRefs}
+          role="combobox"
+          aria-expanded={open}
+          aria-controls={listId}
+          aria-autocomplete="list"
+          aria-activedescendant={active >= 0 ? `${listId}-${active}` : undefined}
+          autoComplete="off"
+          placeholder={T.pickerPlaceholder}
+          value={text}
+          onChange={(e) => {
+            const next = e.target.value;
+            setText(next);
+            setOpen(true);
+            setHighlight(0);
+            if (value && next !== value.name) {
+              chosen.current = null;
+              onChange(null);
+            }
+          }}
+          onKeyDown={onKeyDown}
+          onBlur={(e) => {
+            // Clicks inside the list keep the focus here (mouse down is cancelled there).
+            if (!box.current?.contains(e.relatedTarget as Node | null)) leave();
+          }}
+          className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-9 pl-9 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
+        />
+        {value && (
+          <button
+            type="button"
+            aria-label={T.clearCustomer}
+            onClick={() => {
+              choose(null);
+              setOpen(true);
+              setHighlight(0);
+              input.current?.focus();
+            }}
+            className="absolute top-1/2 right-2 -translate-y-1/2 rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-600"
+          >
+            <X size={16} />
+          </button>
+        )}
+      </div>
+      {open && (
+        <ul
+          id={listId}
+          role="listbox"
+          aria-label={T.pickerPlaceholder}
+          onMouseDown={(e) => e.preventDefault()}
+          className="absolute z-40 mt-1 max-h-72 w-full overflow-y-auto rounded-lg border border-slate-200 bg-white py-1 text-sm shadow-lg"
+        >
+          {matches.length === 0 && <li className="px-3 py-2 text-slate-400">{T.noCustomers}</li>}
+          {options.map((option, i) => (
+            <li
+              key={option.kind === 'create' ? 'create' : option.customer.id}
+              id={`${listId}-${i}`}
+              role="option"
+              aria-selected={i === active}
+              onMouseEnter={() => setHighlight(i)}
+              onClick={() => take(option)}
+              className={`flex cursor-pointer items-center justify-between gap-3 px-3 py-2 ${i === active ? 'bg-gold-50 text-ink' : 'text-slate-700'}`}
+            >
+              {option.kind === 'customer' ? (
+                <>
+                  <span className="truncate font-medium">{option.customer.name}</span>
+                  <span className="shrink-0 text-xs text-slate-500 tabular-nums">{option.customer.phone}</span>
+                </>
+              ) : (
+                <span className="flex items-center gap-2 font-medium text-gold-700">
+                  <Plus size={15} aria-hidden />
+                  {T.create(text)}
+                </span>
+              )}
+            </li>
+          ))}
+        </ul>
+      )}
+      <AddCustomerModal
+        open={creating !== null}
+        initialName={creating ?? ''}
+        onClose={() => {
+          setCreating(null);
+          setText(chosen.current?.name ?? '');
+        }}
+        onSuccess={(created) => {
+          setCreating(null);
+          choose(created);
+        }}
+      />
+    </div>
+  );
+}
