@@ -20,7 +20,7 @@ import { summaryFigures } from './billSummary';
 import { registerDeskGuard, saveDraftNow } from './deskActions';
 import { preselectedSalesPerson } from './deskData';
 import { DeskHeader } from './DeskHeader';
-import { clearDesk, deskStore, patchDesk, type DeskBillType } from './deskStore';
+import { clearDesk, deskBillType, deskStore, patchDesk, type DeskBillType } from './deskStore';
 import { ExchangeDialog } from './ExchangeDialog';
 import { fieldId } from './lineKeys';
 import { focusById, LineTable } from './LineTable';
@@ -66,6 +66,15 @@ export default function BillingDesk() {
   }, []);
 
   useEffect(registerDeskGuard, []);
+
+  // A stored bill loaded for editing brings its type, date and notes.
+  const editing = bill.editingBill;
+  useEffect(() => {
+    if (!editing) return;
+    const billType = deskBillType(editing.billType);
+    patchDesk({ billType, billDate: editing.date, notes: editing.notes });
+    billStore.setIsQuotation(billType === 'Estimate');
+  }, [editing?.id]);
 
   // A line loaded from a stored bill carries the amount it had then: keep it equal to its amount.
   useEffect(() => {

@@ -44,7 +44,7 @@ export function CalendarButton({ value, onPick }: { value: string; onPick: (type
     <div ref={box} className="relative">
       <button
         type="button"
-        aria-label="Pick the bill date"
+        aria-label="Open calendar"
         aria-expanded={open}
         onClick={() => openAt(!open)}
         className="flex h-full items-center rounded-r-lg border-l border-slate-300 bg-slate-50 px-2 text-slate-500 hover:bg-gold-50 hover:text-gold-700"
