@@ -64,7 +64,7 @@ beforeAll(async () => {
   await page.getByLabel('Employee ID').fill('OWNER');
   await page.getByLabel('Secure PIN').fill(PIN);
   await page.getByRole('button', { name: 'Access System' }).click();
-  await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
+  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
 });
 
 afterAll(async () => {
@@ -83,7 +83,7 @@ describe('the billing desk', () => {
     await rates.getByLabel('Silver Rate (per gram)').fill('90');
     // 7450 ÷ 0.916 = 8133.19; × 0.75 = 6099.89.
     await expect.poll(() => rates.textContent()).toContain('24K: ₹8,133.19 · 18K: ₹6,099.89');
-    await page.screenshot({ path: join(artifacts, 'billing-rates.png') });
+    await page.screenshot({ path: join(artifacts, 'billing-rates.png'), animations: 'disabled' });
     await rates.getByRole('button', { name: 'Save Rates' }).click();
     await expect.poll(() => rates.count()).toBe(0);
 
@@ -197,7 +197,7 @@ describe('the billing desk', () => {
     await pressTo('Enter', 'exchange-description'); // adds the entry, back to the description
     await expect.poll(() => exchange.getByTestId('exchange-total').textContent()).toBe('Total Exchange Value₹30,664.20');
     expect(await exchange.textContent()).toContain('Gold · 22K · 4.200 g · ₹7,450.00/g · 2% loss');
-    await page.screenshot({ path: join(artifacts, 'billing-exchange.png') });
+    await page.screenshot({ path: join(artifacts, 'billing-exchange.png'), animations: 'disabled' });
     // Enter in the empty description is Done: the focus goes to Proceed to Payment.
     await page.keyboard.press('Enter');
     await expect.poll(() => exchange.count()).toBe(0);
@@ -225,7 +225,7 @@ describe('the billing desk', () => {
     expect(await page.getByTestId('total-net').textContent()).toBe('55.250');
 
     await page.getByLabel('Notes').fill('Chain to be polished');
-    await page.screenshot({ path: join(artifacts, 'billing-desk.png'), fullPage: true });
+    await page.screenshot({ path: join(artifacts, 'billing-desk.png'), animations: 'disabled' });
   });
 
   it('saves the bill as a draft, keeps editing it, and updates it', async () => {

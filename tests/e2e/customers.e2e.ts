@@ -98,7 +98,8 @@ beforeAll(async () => {
   await page.getByLabel('Employee ID').fill('admin');
   await page.getByLabel('Secure PIN').fill(PIN);
   await page.getByRole('button', { name: 'Access System' }).click();
-  await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
+  // expect.poll only works inside a test.
+  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
 });
 
 afterAll(async () => {

@@ -193,9 +193,11 @@ describe('first run, sign-in and the frame, in a browser', () => {
     await signIn(page, 'ADMIN', '1234');
     // The address changes before the frame (a lazily loaded screen) listens for keys: press
     // until it does; the letter only ever leads to the day book.
+    // The desk puts the focus in its customer field on opening, where letters are typed: wait
+    // for that, then take the focus out.
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('customer-search-input');
     await expect
       .poll(async () => {
-        // The desk puts the focus in its customer field on opening: letters there are typed.
         await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
         await page.locator('body').press('d');
         return route(page);
@@ -239,6 +241,8 @@ describe('first run, sign-in and the frame, in a browser', () => {
   it('asks before leaving a screen with unsaved work', async () => {
     const { page, errors } = await openPage();
     await signIn(page, 'ADMIN', '1234');
+    // The billing desk registers its own guard when it opens: play a screen after that.
+    await expect.poll(() => page.getByRole('heading', { name: 'Billing Dashboard' }).isVisible()).toBe(true);
     await page.evaluate(() => {
       const w = window as unknown as { __orvenilShell: any; __choices: string[] };
       w.__choices = [];

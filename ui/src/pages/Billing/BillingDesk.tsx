@@ -27,7 +27,7 @@ import { focusById, LineTable } from './LineTable';
 import { PanDialog } from './PanDialog';
 import { RateBadge } from './RateBadge';
 import { RatesDialog } from './RatesDialog';
-import { CUSTOMER_FIELD_ID, focusCustomer, FOCUS_ON_OPEN_MS, useDeskKeys } from './useDeskKeys';
+import { CUSTOMER_FIELD_ID, focusCustomer, focusIsNowhere, FOCUS_ON_OPEN_MS, useDeskKeys } from './useDeskKeys';
 import { useBillNumber, useDeskRates, useOpeningReads, usePreviousDues } from './useDeskData';
 
 const NEW_LINE_FOCUS_MS = 50;
@@ -61,7 +61,8 @@ export default function BillingDesk() {
     if (customerStore.get().customers.length === 0) void customerStore.fetchCustomers();
     const b = billStore.get();
     if (b.customerId || b.items.length > 0 || b.editingBill) return;
-    const timer = setTimeout(focusCustomer, FOCUS_ON_OPEN_MS);
+    // Not when the cashier has already gone somewhere else meanwhile.
+    const timer = setTimeout(() => focusIsNowhere() && focusCustomer(), FOCUS_ON_OPEN_MS);
     return () => clearTimeout(timer);
   }, []);
 
@@ -174,7 +175,8 @@ export default function BillingDesk() {
               billStore.setCustomer(c?.id ?? null);
               billStore.setSelectedCustomer(c);
             }}
-            onPicked={() => document.getElementById('bill-type')?.focus()}
+            // After the field has taken the customer: leaving it earlier reads as leaving it unchosen.
+            onPicked={() => setTimeout(() => document.getElementById('bill-type')?.focus(), 0)}
           />
         }
         billType={desk.billType}
@@ -193,19 +195,19 @@ export default function BillingDesk() {
 
       <LineTable items={bill.items} rates={lineRates} lRates={rates.lRates} stock={stock} onAddLine={addLine} />
 
-      <div className="grid grid-cols-[minmax(0,1fr)_24rem] items-start gap-3">
-        <div className="flex flex-col gap-3">
-          <div className="rounded-xl border border-slate-200 bg-white px-4 py-3">
+      <div className="grid grid-cols-[minmax(0,1fr)_40rem] items-stretch gap-3">
+        <div className="flex flex-col gap-2.5 rounded-xl border border-slate-200 bg-white px-4 py-3">
+          <div>
             <label htmlFor="bill-notes" className="mb-1 block text-xs font-medium text-slate-600">
               Notes
             </label>
             <textarea
               id="bill-notes"
-              rows={3}
+              rows={2}
               value={desk.notes}
               placeholder="Enter notes here..."
               onChange={(e) => patchDesk({ notes: e.target.value })}
-              className="w-full resize-none rounded-lg border border-slate-300 px-3 py-2 text-sm text-ink placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
+              className="w-full resize-none rounded-lg border border-slate-300 px-3 py-1.5 text-sm text-ink placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
             />
           </div>
           <dl className="grid grid-cols-2 gap-3">
@@ -215,15 +217,15 @@ export default function BillingDesk() {
                 ['Total Net Weight (g)', bill.items.reduce((s, l) => s + computeLine(l).netWeight, 0), 'total-net'],
               ] as const
             ).map(([label, grams, id]) => (
-              <div key={id} className="rounded-xl border border-slate-200 bg-white px-4 py-2.5">
+              <div key={id} className="rounded-lg bg-slate-50 px-3 py-1.5">
                 <dt className="text-xs text-slate-500">{label}</dt>
-                <dd className="text-lg font-semibold text-ink tabular-nums" data-testid={id}>
+                <dd className="text-base font-semibold text-ink tabular-nums" data-testid={id}>
                   {formatIndian(grams, 3)}
                 </dd>
               </div>
             ))}
           </dl>
-          <div className="flex flex-wrap gap-2">
+          <div className="mt-auto flex flex-wrap gap-2">
             <Button onClick={() => void saveDraftClicked()} disabled={saving}>
               <Save size={16} aria-hidden />
               {saving ? 'Saving…' : 'Save Draft'}
@@ -234,20 +236,19 @@ export default function BillingDesk() {
             </Button>
           </div>
         </div>
-        <div className="flex flex-col gap-3">
-          <BillSummary
-            figures={figures}
-            discountAmount={bill.discountAmount}
-            discountIsPercent={bill.discountIsPercent}
-            igstMode={bill.igstMode}
-            hasExchanges={bill.oldGoldExchanges.length > 0}
-            onOpenExchange={() => setExchangeOpen(true)}
-          />
-          <Button id={PROCEED_ID} variant="primary" className="w-full py-2.5 text-base" onClick={() => void proceed()}>
+        <BillSummary
+          figures={figures}
+          discountAmount={bill.discountAmount}
+          discountIsPercent={bill.discountIsPercent}
+          igstMode={bill.igstMode}
+          hasExchanges={bill.oldGoldExchanges.length > 0}
+          onOpenExchange={() => setExchangeOpen(true)}
+        >
+          <Button id={PROCEED_ID} variant="primary" className="w-full py-2 text-base" onClick={() => void proceed()}>
             <Wallet size={18} aria-hidden />
             Proceed to Payment
           </Button>
-        </div>
+        </BillSummary>
       </div>
 
       <RatesDialog open={ratesDialogOpen} closable={!rates.needsRate} onClose={() => setRatesOpen(false)} />

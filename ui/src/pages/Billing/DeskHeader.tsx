@@ -4,7 +4,7 @@ import { CalendarButton } from './CalendarButton';
 import type { SalesPerson } from './deskData';
 import { DESK_BILL_TYPES, type DeskBillType } from './deskStore';
 
-const box = 'rounded-lg border border-slate-300 bg-white px-2.5 py-1.5 text-sm text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
+const box = 'rounded-lg border border-slate-300 bg-white px-2.5 py-2 text-sm text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
 const labelCls = 'mb-1 block text-xs font-medium text-slate-600';
 const required = <span className="text-red-500" aria-hidden> *</span>;
 
@@ -37,7 +37,7 @@ function Shown({ label, value, testId, className = '' }: { label: string; value:
   return (
     <div className={className}>
       <span className={labelCls}>{label}</span>
-      <p className="truncate rounded-lg bg-slate-50 px-2.5 py-1.5 text-sm text-slate-700 tabular-nums" data-testid={testId} title={value}>
+      <p className="truncate rounded-lg bg-slate-50 px-2.5 py-1 text-sm text-slate-700 tabular-nums" data-testid={testId} title={value}>
         {value || '—'}
       </p>
     </div>
@@ -48,7 +48,7 @@ function Shown({ label, value, testId, className = '' }: { label: string; value:
 export function DeskHeader(p: DeskHeaderProps) {
   const address = [p.customer?.address, p.customer?.city].filter((s) => s && s.trim()).join(', ');
   return (
-    <div className="rounded-xl border border-slate-200 bg-white px-4 py-3">
+    <div className="rounded-xl border border-slate-200 bg-white px-4 py-2.5">
       <div className="grid grid-cols-[minmax(0,2.2fr)_minmax(0,1fr)_minmax(0,0.8fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] items-end gap-3">
         <div>
           <label htmlFor="customer-search-input" className={labelCls}>
@@ -86,7 +86,7 @@ export function DeskHeader(p: DeskHeaderProps) {
               autoComplete="off"
               onChange={(e) => p.onBillDate(e.target.value)}
               onKeyDown={p.onBillDateKey}
-              className="w-full min-w-0 rounded-l-lg bg-transparent px-2.5 py-1.5 text-sm text-ink tabular-nums outline-none"
+              className="w-full min-w-0 rounded-l-lg bg-transparent px-2.5 py-2 text-sm text-ink tabular-nums outline-none"
             />
             <CalendarButton value={p.billDate} onPick={p.onBillDate} />
           </div>
@@ -104,7 +104,7 @@ export function DeskHeader(p: DeskHeaderProps) {
           </select>
         </div>
       </div>
-      <div className="mt-2.5 grid grid-cols-[minmax(0,2.2fr)_minmax(0,1fr)_minmax(0,0.8fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] gap-3">
+      <div className="mt-2 grid grid-cols-[minmax(0,2.2fr)_minmax(0,1fr)_minmax(0,0.8fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] gap-3">
         <Shown label="Customer Address" value={address} testId="customer-address" />
         <Shown label="Phone No." value={p.customer?.phone ?? ''} testId="customer-phone" className="col-span-2" />
         <Shown label="Prev. Rs." value={p.customer ? formatIndian(p.previousDues) : ''} testId="previous-dues" />

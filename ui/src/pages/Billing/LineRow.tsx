@@ -38,11 +38,13 @@ const MAKING_TYPES: readonly { value: MakingChargeType; label: string }[] = [
   { value: 'per_piece', label: '/pc' },
 ];
 
-const cellInput =
-  'w-full min-w-0 rounded-md border border-slate-200 bg-white px-1.5 py-1 text-right text-sm text-ink tabular-nums focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
+const cellBox =
+  'w-full min-w-0 rounded-md border border-slate-200 bg-white px-1.5 py-1 text-sm text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
+const cellInput = `${cellBox} text-right tabular-nums`;
 const cellSelect =
-  'rounded-md border border-slate-200 bg-white px-1 py-0.5 text-xs text-slate-700 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
-const shown = 'px-1.5 py-1 text-right text-sm tabular-nums text-slate-600';
+  'rounded-md border border-slate-200 bg-white px-0.5 py-0.5 text-xs text-slate-700 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
+// Shown figures sit on the same line as the typed ones beside them.
+const shown = 'px-1.5 pt-[11px] pb-1.5 text-right text-sm tabular-nums text-slate-600';
 
 export interface LineRowProps {
   line: BillLine;
@@ -78,7 +80,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, stock
 
   return (
     <tr className="align-top hover:bg-gold-50/40">
-      <td className="px-1.5 py-2 text-center text-xs text-slate-400 tabular-nums">{n}</td>
+      <td className="px-1 pt-[13px] text-center text-xs text-slate-400 tabular-nums">{n}</td>
       <td className="px-1.5 py-1.5">
         <input
           id={id('name')}
@@ -88,7 +90,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, stock
           placeholder="Item name"
           onChange={(e) => update({ name: titleCase(e.target.value) })}
           onKeyDown={key('name')}
-          className={`${cellInput} text-left`}
+          className={cellBox}
         />
         <div className="mt-1 flex items-center gap-1">
           <select
@@ -138,7 +140,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, stock
                 aria-label={line.huid ? `HUID ${line.huid}, line ${n}` : `Add HUID, line ${n}`}
                 onClick={() => onOpenHuid(line.id)}
                 onKeyDown={key('huid')}
-                className={`rounded-md border px-1.5 py-0.5 text-xs ${
+                className={`rounded-md border px-1 py-0.5 text-xs whitespace-nowrap ${
                   line.huid ? 'border-gold-300 bg-gold-50 font-mono text-gold-800' : 'border-dashed border-slate-300 text-slate-500 hover:border-gold-400'
                 }`}
               >
@@ -240,10 +242,10 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, stock
           className={cellInput}
         />
       </td>
-      <td className="px-1.5 py-1 text-right text-sm font-semibold text-ink tabular-nums" data-testid={`line-amount-${n}`}>
+      <td className="px-1.5 pt-[11px] pb-1.5 text-right text-sm font-semibold text-ink tabular-nums" data-testid={`line-amount-${n}`}>
         {formatIndian(figures.amount)}
       </td>
-      <td className="px-1 py-1 text-center">
+      <td className="px-1 pt-1.5 text-center">
         <button
           type="button"
           aria-label={`Remove line ${n}`}

@@ -8,19 +8,19 @@ import { fieldId, lineKeyAction, type LineField } from './lineKeys';
 import { LineRow } from './LineRow';
 
 const HEADERS: readonly [string, string][] = [
-  ['#', 'w-7 text-center'],
-  ['Item Name', 'w-[13.5rem] text-left'],
-  ['Pcs', 'w-11'],
-  ['Gross Wt. (g)', 'w-[4.6rem]'],
-  ['Less Wt. (g)', 'w-[4.4rem]'],
-  ['Net Wt. (g)', 'w-[4.4rem]'],
-  ['Rate (₹/g)', 'w-[5.2rem]'],
-  ['L. Rate (₹/g)', 'w-[6.6rem]'],
-  ['Labour (₹)', 'w-[5.4rem]'],
-  ['Gold Amt (₹)', 'w-[6rem]'],
-  ['Extra (₹)', 'w-[4.6rem]'],
-  ['Amount (₹)', 'w-[6.4rem]'],
-  ['Action', 'w-10 text-center'],
+  ['#', 'w-[28px] text-center'],
+  ['Item Name', 'w-[184px] text-left'],
+  ['Pcs', 'w-[42px] text-right'],
+  ['Gross Wt. (g)', 'w-[74px] text-right'],
+  ['Less Wt. (g)', 'w-[68px] text-right'],
+  ['Net Wt. (g)', 'w-[68px] text-right'],
+  ['Rate (₹/g)', 'w-[78px] text-right'],
+  ['L. Rate (₹/g)', 'w-[114px] text-right'],
+  ['Labour (₹)', 'w-[82px] text-right'],
+  ['Gold Amt (₹)', 'w-[92px] text-right'],
+  ['Extra (₹)', 'w-[70px] text-right'],
+  ['Amount (₹)', 'w-[96px] text-right'],
+  ['Action', 'w-[50px] text-center !px-0'],
 ];
 
 export const DISCOUNT_FIELD_ID = 'bill-discount';
@@ -123,7 +123,7 @@ export function LineTable({ items, rates, lRates, stock, onAddLine }: LineTableP
         <thead className="bg-slate-50 text-[11px] font-semibold tracking-wide text-slate-500 uppercase">
           <tr>
             {HEADERS.map(([label, cls]) => (
-              <th key={label} scope="col" className={`px-1.5 py-2 text-right leading-tight ${cls}`}>
+              <th key={label} scope="col" className={`px-1.5 py-1.5 leading-tight ${cls}`}>
                 {label}
               </th>
             ))}

@@ -14,7 +14,7 @@ export function focusCustomer() {
 }
 
 /** Nothing that takes keys has the focus: no field, button or list. */
-function focusIsNowhere(): boolean {
+export function focusIsNowhere(): boolean {
   const el = document.activeElement;
   if (!el || el === document.body || el === document.documentElement) return true;
   if (el.closest('input, textarea, select, button, a[href], [role="listbox"], [role="option"], [role="dialog"], [contenteditable="true"]')) return false;
