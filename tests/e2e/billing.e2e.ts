@@ -272,6 +272,23 @@ describe('the billing desk', () => {
     expect(rows.map((r) => r.notes)).toEqual(['Chain to be polished by Friday']);
   });
 
+  it('takes Enter on no field to the customer, and N to a new line without the making charge', async () => {
+    const blur = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await blur();
+    await pressTo('Enter', 'customer-search-input');
+    await blur();
+    await page.keyboard.press('n');
+    await expect.poll(() => lineRows().count()).toBe(3);
+    await expect.poll(focusedId).toMatch(/^line-.+-name$/);
+    // The last line's metal, purity and rate, and silver's L rate (none recorded) for making.
+    expect(await page.getByLabel('Metal, line 3').inputValue()).toBe('Silver');
+    expect(await page.getByLabel('Rate, line 3').inputValue()).toBe('87.30');
+    expect(await page.getByLabel('Making charge, line 3').inputValue()).toBe('');
+    expect(await page.getByLabel('Making charge type, line 3').inputValue()).toBe('per_gram');
+    await page.getByRole('button', { name: 'Remove line 3' }).click();
+    await expect.poll(() => lineRows().count()).toBe(2);
+  });
+
   it('asks before leaving with the bill, keeps it, or saves it as a draft and empties the desk', async () => {
     const menu = page.getByRole('navigation', { name: 'Main menu' });
     const guard = dialog('Unsaved work');

@@ -1,5 +1,5 @@
 import { Eraser, Save, Trash2, Wallet } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useState, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
 import { computeLine, type BillLine } from '../../lib/computeLine';
@@ -42,23 +42,29 @@ export default function BillingDesk() {
   const rates = useStore(ratesStore);
   const { gstConfig } = useStore(settingsStore);
   const session = useStore(sessionStore);
-  const { salesPeople, stock } = useOpeningReads();
   const [ratesOpen, setRatesOpen] = useState(false);
   const [exchangeOpen, setExchangeOpen] = useState(false);
   const [panOpen, setPanOpen] = useState(false);
   const [saving, setSaving] = useState(false);
   const [proposeAgain, setProposeAgain] = useState(0);
 
-  const lineRates = useDeskRates(desk.billDate, rates.today);
+  // The back end answers one read at a time, in the order asked: the small reads the desk needs
+  // first (number, rates) are asked before the long lists (customers, stock), so they are not
+  // kept waiting behind them. Layout effects run before the customer field's own effects.
   useBillNumber(desk.billType, desk.billDate, bill.editingBill, proposeAgain);
+  const lineRates = useDeskRates(desk.billDate, rates.today);
+  useLayoutEffect(() => {
+    void ratesStore.load();
+    const customers = customerStore.get();
+    if (customers.customers.length === 0 && !customers.isLoading) void customerStore.fetchCustomers();
+  }, []);
+  const { salesPeople, stock } = useOpeningReads();
   const dues = usePreviousDues(bill.customerId, rates.today, bill.editingBill?.id);
   const figures = useMemo(() => summaryFigures(bill, gstConfig, dues), [bill, gstConfig, dues]);
 
-  // Opening: settings, customers and rates; an empty desk puts the focus in the customer field.
+  // An empty desk puts the focus in the customer field.
   useEffect(() => {
     void settingsStore.loadSettings();
-    void ratesStore.load();
-    if (customerStore.get().customers.length === 0) void customerStore.fetchCustomers();
     const b = billStore.get();
     if (b.customerId || b.items.length > 0 || b.editingBill) return;
     // Not when the cashier has already gone somewhere else meanwhile.

@@ -9,13 +9,13 @@ import { LineRow } from './LineRow';
 
 const HEADERS: readonly [string, string][] = [
   ['#', 'w-[28px] text-center'],
-  ['Item Name', 'w-[184px] text-left'],
+  ['Item Name', 'w-[178px] text-left'],
   ['Pcs', 'w-[42px] text-right'],
   ['Gross Wt. (g)', 'w-[74px] text-right'],
   ['Less Wt. (g)', 'w-[68px] text-right'],
   ['Net Wt. (g)', 'w-[68px] text-right'],
   ['Rate (₹/g)', 'w-[78px] text-right'],
-  ['L. Rate (₹/g)', 'w-[114px] text-right'],
+  ['L. Rate (₹/g)', 'w-[120px] text-right'],
   ['Labour (₹)', 'w-[82px] text-right'],
   ['Gold Amt (₹)', 'w-[92px] text-right'],
   ['Extra (₹)', 'w-[70px] text-right'],

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { billDateToTimestamp } from '../../lib/dates';
 import { dbQuery } from '../../lib/db';
 import type { StockItem } from '../../lib/lineEntry';
@@ -10,10 +10,13 @@ import { patchDesk, type DeskBillType } from './deskStore';
 
 const query: Query = (sql, params = []) => dbQuery(sql, params);
 
-/** Answers of an async read that arrive after a newer read started are dropped. */
+/**
+ * Answers of an async read that arrive after a newer read started are dropped. Asked from a
+ * layout effect, so the read goes out before anything the screen's passive effects ask for.
+ */
 function useLatest<T>(read: () => Promise<T>, deps: readonly unknown[], apply: (value: T) => void) {
   const round = useRef(0);
-  useEffect(() => {
+  useLayoutEffect(() => {
     const mine = ++round.current;
     void read().then((value) => {
       if (mine === round.current) apply(value);
@@ -22,18 +25,17 @@ function useLatest<T>(read: () => Promise<T>, deps: readonly unknown[], apply: (
   }, deps);
 }
 
-/** Sales people and the in-stock HUID list, read once when the desk opens. */
+/** Sales people and the in-stock HUID list, read once when the desk opens (after the customers). */
 export function useOpeningReads(): { salesPeople: SalesPerson[]; stock: StockItem[] } {
   const [salesPeople, setSalesPeople] = useState<SalesPerson[]>([]);
   const [stock, setStock] = useState<StockItem[]>([]);
-  useEffect(() => {
+  useLayoutEffect(() => {
     let live = true;
     void readSalesPeople(query).then((p) => live && setSalesPeople(p));
-    // The stock list can be long: it is read after the desk has painted and never waited for.
-    const timer = setTimeout(() => void readHuidStock(query).then((s) => live && setStock(s)), 0);
+    // The stock list can be long; nothing waits for it.
+    void readHuidStock(query).then((s) => live && setStock(s));
     return () => {
       live = false;
-      clearTimeout(timer);
     };
   }, []);
   return { salesPeople, stock };
