@@ -347,6 +347,24 @@ describe('the billing desk', () => {
     // With the PAN on file the checks pass straight through.
     await proceed.click();
     await answerMessage('Proceed to Payment', 'Taking payment is not built yet');
+  });
+
+  it('clears the desk after asking, and at once on Ctrl+N', async () => {
+    const clear = dialog('Clear bill');
+    await page.getByRole('button', { name: 'Clear', exact: true }).click();
+    await expect.poll(() => clear.textContent()).toContain('Clear the current bill? Entered items will be lost.');
+    await clear.getByRole('button', { name: 'Cancel' }).click();
+    expect(await lineRows().count()).toBe(1);
+    await page.getByRole('button', { name: 'Clear', exact: true }).click();
+    await clear.getByRole('button', { name: 'Clear' }).click();
+    await expect.poll(() => page.getByText('Items: 0').isVisible()).toBe(true);
+    expect(await page.getByRole('combobox', { name: 'Customer' }).inputValue()).toBe('');
+
+    await page.getByLabel('Bill Date').click();
+    await pressTo('Enter', /^line-.+-name$/);
+    await page.keyboard.type('ring');
+    await page.keyboard.press('Control+n');
+    await expect.poll(() => page.getByText('Items: 0').isVisible()).toBe(true);
     expect(errors).toEqual([]);
   });
 });
