@@ -95,11 +95,6 @@ beforeAll(async () => {
   page = await browser.context.newPage();
   page.on('pageerror', (e) => console.error(e));
   await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  // expect.poll only works inside a test.
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
 });
 
 afterAll(async () => {
@@ -107,8 +102,14 @@ afterAll(async () => {
   await server?.stop();
 });
 
+// The tests run in order on one page and one shop: each builds on what the one before made.
 describe('customers in a browser', () => {
   it('creates customers from New Customer, refusing a 9-digit phone and a phone already in use', async () => {
+    await page.getByLabel('Employee ID').fill('admin');
+    await page.getByLabel('Secure PIN').fill(PIN);
+    await page.getByRole('button', { name: 'Access System' }).click();
+    await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
+
     const before = await query('list');
     expect(before.some((c) => c.phone === '9876543210' || c.phone === '9123456780')).toBe(false);
     await openDirectory();
@@ -127,6 +128,7 @@ describe('customers in a browser', () => {
     await create.getByLabel('State').selectOption('Gujarat');
     await create.getByLabel('Date of birth').fill('1988-05-14');
     await create.getByLabel('Referred By').fill('meera shah');
+    await page.screenshot({ path: join(artifacts, 'customer-dialog.png') });
     await create.getByLabel('Phone').press('Enter'); // Enter in a field saves
     await expect.poll(() => create.count()).toBe(0);
     await expect.poll(() => page.getByText(`Total Customers: ${before.length + 1}`).isVisible()).toBe(true);
@@ -189,6 +191,8 @@ describe('customers in a browser', () => {
     await search('zorawar');
     const card = page.getByTestId('customer-grid').getByRole('button', { name: /Ishaan Zorawar/ });
     await expect.poll(() => card.textContent()).toContain('98765 43210');
+    await search('');
+    await page.screenshot({ path: join(artifacts, 'customers-grid.png') });
     await page.getByRole('button', { name: 'Table view' }).click();
   });
 
@@ -269,7 +273,11 @@ describe('customers in a browser', () => {
     await openProfile(richest.name);
     const history = page.getByRole('list', { name: 'History entries' });
     await expect.poll(async () => (await entryTexts(history)).length).toBeGreaterThan(2);
-    await page.screenshot({ path: join(artifacts, 'customer-profile.png'), fullPage: true });
+    // The screen scrolls inside the frame: a taller window shows more of the history.
+    await page.setViewportSize({ width: 1280, height: 1100 });
+    await expect.poll(() => page.locator('[data-sonner-toast]').count(), { timeout: 10_000 }).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'customer-profile.png') });
+    await page.setViewportSize({ width: 1280, height: 720 });
     await page.getByRole('button', { name: 'Back to directory' }).click();
   });
 
@@ -288,6 +296,7 @@ describe('customers in a browser', () => {
     expect(await blocked.textContent()).toContain('Bill E2E-C1 (cancelled)');
     expect(await blocked.textContent()).toContain('Settle or remove these first.');
     expect(await blocked.getByRole('button', { name: 'Delete customer' }).count()).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'customer-delete-refused.png') });
     await blocked.getByRole('button', { name: 'OK' }).click();
     await expect.poll(() => blocked.count()).toBe(0);
 
@@ -321,19 +330,21 @@ describe('customers in a browser', () => {
   });
 
   it('lets only roles that hold the permission write customers', async () => {
-    // The seeded manager's role grants billing and stock, not customers.
-    const manager = (await call('login', { employeeId: 'E001', pin: PIN })).value.token as string;
+    const null_ = '__SQL_NULL__';
+    const newCustomer = (id: string) => [id, 'Role Check', '', null_, null_, null_, null_, null_, 'Walk-in', null_, null_, null_];
     const denied = { ok: false, error: 'PERMISSION_DENIED: Your role does not allow this.' };
-    const id = (await query('list')).find((c) => c.name === 'Ishaan Zorawar')!.id;
-    expect(await call('db_execute', { token: manager, query: sql('delete'), paramsList: ['cust_none'] })).toEqual(denied);
-    expect(
-      await call('db_execute', {
-        token: manager,
-        query: sql('update'),
-        paramsList: ['X', '', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', 'Retail', '__SQL_NULL__', '__SQL_NULL__', '__SQL_NULL__', id],
-      }),
-    ).toEqual(denied);
-    expect((await query('list', [], manager)).length).toBeGreaterThan(0); // reading needs no permission
-    expect((await customerNamed('Ishaan Zorawar')).id).toBe(id);
+    // The seeded cashier adds customers but does not delete them.
+    const cashier = (await call('login', { employeeId: 'E002', pin: PIN })).value.token as string;
+    expect(await call('db_execute', { token: cashier, query: sql('insert'), paramsList: newCustomer('cust_by_cashier') })).toEqual({ ok: true, value: 1 });
+    expect(await call('db_execute', { token: cashier, query: sql('delete'), paramsList: ['cust_by_cashier'] })).toEqual(denied);
+    // A user whose role has no permissions may read the list and nothing more.
+    expect(await call('save_user', { token, employeeId: 'E900', name: 'New Hire', pin: PIN, roleId: 'trainee', isSuperAdmin: 0, isActive: 1 })).toEqual({
+      ok: true,
+      value: 'User created',
+    });
+    const trainee = (await call('login', { employeeId: 'E900', pin: PIN })).value.token as string;
+    expect(await call('db_execute', { token: trainee, query: sql('insert'), paramsList: newCustomer('cust_by_trainee') })).toEqual(denied);
+    expect((await query('list', [], trainee)).map((c) => c.id)).toContain('cust_by_cashier');
+    expect((await query('list')).map((c) => c.id)).not.toContain('cust_by_trainee');
   });
 });

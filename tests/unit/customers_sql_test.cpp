@@ -2,6 +2,7 @@
 // refuses while anything refers to the customer, and the permissions the writes name.
 #include <gtest/gtest.h>
 
+#include "db/bind.hpp"
 #include "db/catalogue.hpp"
 #include "db_support.hpp"
 

@@ -52,21 +52,27 @@ export const SORTS: readonly { value: DirectorySort; label: string }[] = [
 type Listed = Pick<Customer, 'searchKey' | 'customer_type' | 'loyalty_points' | 'created_at'>;
 
 /**
- * The directory's rows. The list arrives in name order, so that sort keeps it; the others are
- * stable, so equal points or equal dates stay in name order.
+ * The list in the chosen order. It arrives in name order, so that sort keeps it; the others are
+ * stable, so equal points or equal dates stay in name order. A new list, the store's untouched.
  */
-export function directoryView<T extends Listed>(list: readonly T[], f: DirectoryFilters): T[] {
-  const min = f.minPoints.trim() === '' ? null : Number(f.minPoints);
-  let rows = searchCustomers(list, f.search);
-  if (f.type !== '' || (min !== null && Number.isFinite(min))) {
-    rows = rows.filter(
-      (c) => (f.type === '' || c.customer_type === f.type) && (min === null || !Number.isFinite(min) || c.loyalty_points >= min),
-    );
-  }
-  if (f.sort === 'points') return rows.sort((a, b) => b.loyalty_points - a.loyalty_points);
-  if (f.sort === 'newest') return rows.sort((a, b) => compareDesc(a.created_at, b.created_at));
+export function sortCustomers<T extends Listed>(list: readonly T[], sort: DirectorySort): T[] {
+  const rows = list.slice();
+  if (sort === 'points') return rows.sort((a, b) => b.loyalty_points - a.loyalty_points);
+  if (sort === 'newest') return rows.sort((a, b) => compareDesc(a.created_at, b.created_at));
   return rows;
 }
+
+/** The customers that pass the search, type and least-points filters, in the order given. */
+export function filterCustomers<T extends Listed>(list: readonly T[], f: Omit<DirectoryFilters, 'sort'>): T[] {
+  const min = f.minPoints.trim() === '' ? Number.NaN : Number(f.minPoints);
+  const rows = searchCustomers(list, f.search);
+  if (f.type === '' && Number.isNaN(min)) return rows;
+  return rows.filter((c) => (f.type === '' || c.customer_type === f.type) && (Number.isNaN(min) || c.loyalty_points >= min));
+}
+
+/** The directory's rows: sorted once, then filtered (sorting is the slow part on a long list). */
+export const directoryView = <T extends Listed>(list: readonly T[], f: DirectoryFilters): T[] =>
+  filterCustomers(sortCustomers(list, f.sort), f);
 
 // Newest first; customers without a creation time go last.
 function compareDesc(a: string | null, b: string | null): number {

@@ -20,7 +20,7 @@ describe('a customers row as the list holds it', () => {
     expect(d).toMatchObject({ city: 'Surat', loyalty_points: 40, advance_balance: 1250.5 });
   });
 
-  it('keeps columns it does not know', () => {
-    expect(toCustomer({ id: 'c1', name: 'A', phone: '', pincode: '395001' })).toMatchObject({ pincode: '395001' });
+  it('keeps the search key of name and phone in lower case', () => {
+    expect(toCustomer({ id: 'c1', name: 'Asha MEHTA', phone: '98765' }).searchKey).toBe('asha mehta\u000098765');
   });
 });

@@ -181,8 +181,7 @@ export default function BillingDesk() {
               billStore.setCustomer(c?.id ?? null);
               billStore.setSelectedCustomer(c);
             }}
-            // After the field has taken the customer: leaving it earlier reads as leaving it unchosen.
-            onPicked={() => setTimeout(() => document.getElementById('bill-type')?.focus(), 0)}
+            onPicked={() => document.getElementById('bill-type')?.focus()}
           />
         }
         billType={desk.billType}

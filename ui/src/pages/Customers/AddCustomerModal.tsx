@@ -119,7 +119,7 @@ export function AddCustomerModal({ open, onClose, initialName = '', customer, on
     >
       {/* Enter in a field submits through the footer's save button, which belongs to this form. */}
       <form id={formId} onSubmit={(e) => void save(e)} noValidate className="-mx-5 -my-4 max-h-[68vh] overflow-y-auto px-5 py-4">
-        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2">
+        <div className="grid grid-cols-1 items-end gap-4 sm:grid-cols-2">
           <TextField
             ref={nameRef}
             label="Full Name"
@@ -167,7 +167,6 @@ export function AddCustomerModal({ open, onClose, initialName = '', customer, on
             onChange={(v) => set('pan')(v.toUpperCase())}
             maxLength={10}
             autoComplete="off"
-            className="font-mono"
           />
           <TextField
             label="GSTIN"

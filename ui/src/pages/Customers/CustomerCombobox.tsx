@@ -2,7 +2,7 @@ import { Plus, Search, X } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState, type Ref } from 'react';
 import { leaveOutcome, pickerKey } from '../../lib/customerPicker';
 import type { Customer } from '../../lib/customers';
-import { findByExactName, searchCustomers } from '../../lib/customerSearch';
+import { searchCustomers } from '../../lib/customerSearch';
 import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { customerStore } from '../../stores/customerStore';
@@ -31,18 +31,28 @@ type Option = { kind: 'customer'; customer: Customer } | { kind: 'create' };
 export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'customer-search-input', className = '' }: CustomerComboboxProps) {
   const { customers } = useStore(customerStore);
   const mayCreate = sessionStore.hasPermission('customers', 'create');
-  const [text, setText] = useState(value?.name ?? '');
+  const [text, setTextState] = useState(value?.name ?? '');
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(0);
   const [creating, setCreating] = useState<string | null>(null);
   const box = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement | null>(null);
   const listId = useId();
-  // The customer last handed out, ahead of the parent's next render.
+  // The customer last handed out and the text and dialog as they are now, ahead of the next
+  // render: leaving the field can happen inside the same event that changed them (Enter takes a
+  // customer and moves the focus on, which blurs this field at once).
   const chosen = useRef<Customer | null>(value);
+  const textNow = useRef(text);
+  const creatingNow = useRef(false);
+  const setText = (next: string) => {
+    textNow.current = next;
+    setTextState(next);
+  };
 
-  // A customer chosen from outside (a loaded bill, a new bill) shows its name.
+  // A customer chosen from outside (a loaded bill, a new bill) shows its name. Changes this field
+  // made itself are already shown: un-choosing while typing must not wipe the text.
   useEffect(() => {
+    if (value === chosen.current) return;
     chosen.current = value;
     setText(value?.name ?? '');
   }, [value]);
@@ -53,7 +63,9 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
   }, []);
 
   const matches = useMemo(() => searchCustomers(customers, text, MAX_SHOWN), [customers, text]);
-  const exact = useMemo(() => findByExactName(customers, text), [customers, text]);
+  // Names as the exact-match rule compares them, worked out once per load.
+  const names = useMemo(() => new Set(customers.map((c) => c.name.trim().toLowerCase())), [customers]);
+  const exact = text.trim() !== '' && names.has(text.trim().toLowerCase());
   const options: Option[] = useMemo(() => {
     const list: Option[] = matches.map((customer) => ({ kind: 'customer', customer }));
     if (mayCreate && text.trim() !== '' && !exact) list.push({ kind: 'create' });
@@ -69,14 +81,17 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
 
   const startCreating = (name: string) => {
     setOpen(false);
+    creatingNow.current = true;
     setCreating(name.trim());
   };
 
   const leave = () => {
     setOpen(false);
-    if (creating !== null) return;
-    if (mayCreate && leaveOutcome(text, value !== null, exact !== undefined) === 'create') startCreating(text);
-    else setText(value?.name ?? '');
+    if (creatingNow.current) return;
+    const typed = textNow.current;
+    const exactNow = typed.trim() !== '' && names.has(typed.trim().toLowerCase());
+    if (mayCreate && leaveOutcome(typed, chosen.current !== null, exactNow) === 'create') startCreating(typed);
+    else setText(chosen.current?.name ?? '');
   };
 
   const take = (option: Option | undefined) => {
@@ -209,10 +224,12 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
         open={creating !== null}
         initialName={creating ?? ''}
         onClose={() => {
+          creatingNow.current = false;
           setCreating(null);
           setText(chosen.current?.name ?? '');
         }}
         onSuccess={(created) => {
+          creatingNow.current = false;
           setCreating(null);
           choose(created);
         }}

@@ -139,7 +139,7 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
                 </Button>
               )}
               {mayDelete && (
-                <Button variant="ghost" onClick={onDelete} className="text-red-600 hover:bg-red-50">
+                <Button variant="ghost" onClick={onDelete} className="text-red-600! hover:bg-red-50!">
                   <Trash2 size={15} aria-hidden />
                   {T.deleteCustomer}
                 </Button>
@@ -149,33 +149,21 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
         </aside>
 
         <div className="min-w-0 rounded-2xl border border-slate-200 bg-white">
-          <div className="flex flex-wrap items-center justify-between gap-3 border-b border-slate-100 px-5 pt-4">
-            <div role="tablist" aria-label={T.history} className="flex gap-1">
-              {HISTORY_TABS.map((t) => (
-                <button
-                  key={t.value}
-                  type="button"
-                  role="tab"
-                  aria-selected={tab === t.value}
-                  onClick={() => setTab(t.value)}
-                  className={`-mb-px border-b-2 px-3 pb-3 text-sm font-medium ${
-                    tab === t.value ? 'border-gold-500 text-gold-700' : 'border-transparent text-slate-500 hover:text-slate-700'
-                  }`}
-                >
-                  {t.label}
-                </button>
-              ))}
-            </div>
-            <div className="flex gap-2 pb-3">
-              <Button onClick={() => void exportExcel()} disabled={load.state !== 'ready'} className="px-3 py-1.5">
-                <FileSpreadsheet size={15} aria-hidden className="text-emerald-600" />
-                {T.exportExcel}
-              </Button>
-              <Button onClick={() => notify.info(T.statementNotReady)} className="px-3 py-1.5">
-                <FileText size={15} aria-hidden className="text-red-500" />
-                {T.exportPdf}
-              </Button>
-            </div>
+          <div role="tablist" aria-label={T.history} className="flex gap-1 border-b border-slate-100 px-5 pt-4">
+            {HISTORY_TABS.map((t) => (
+              <button
+                key={t.value}
+                type="button"
+                role="tab"
+                aria-selected={tab === t.value}
+                onClick={() => setTab(t.value)}
+                className={`-mb-px border-b-2 px-3 pb-3 text-sm font-medium ${
+                  tab === t.value ? 'border-gold-500 text-gold-700' : 'border-transparent text-slate-500 hover:text-slate-700'
+                }`}
+              >
+                {t.label}
+              </button>
+            ))}
           </div>
           <div className="flex flex-wrap items-end gap-3 border-b border-slate-100 bg-slate-50/60 px-5 py-3 text-sm">
             <DateInput label={T.from} value={from} onChange={setFrom} max={to || undefined} />
@@ -191,6 +179,16 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
             >
               {T.clear}
             </Button>
+            <div className="ml-auto flex gap-2">
+              <Button onClick={() => void exportExcel()} disabled={load.state !== 'ready'} className="px-3 py-1.5">
+                <FileSpreadsheet size={15} aria-hidden className="text-emerald-600" />
+                {T.exportExcel}
+              </Button>
+              <Button onClick={() => notify.info(T.statementNotReady)} className="px-3 py-1.5">
+                <FileText size={15} aria-hidden className="text-red-500" />
+                {T.exportPdf}
+              </Button>
+            </div>
           </div>
           <div role="tabpanel" aria-label={HISTORY_TABS.find((t) => t.value === tab)?.label} className="px-5 py-2">
             {load.state === 'loading' && <p className="py-10 text-center text-slate-400">{T.loadingHistory}</p>}

@@ -34,17 +34,17 @@ export function CustomerTable({ rows, onOpen, resetKey }: { rows: readonly Custo
     if (scroller.current) scroller.current.scrollTop = 0;
   }, [resetKey]);
 
-  const th = 'sticky top-0 z-10 bg-slate-50 px-4 py-2.5 text-left text-xs font-semibold tracking-wide text-slate-500 uppercase';
+  const th = 'sticky top-0 z-10 whitespace-nowrap bg-slate-50 px-4 py-2.5 text-left text-xs font-semibold tracking-wide text-slate-500 uppercase';
   return (
     <div ref={scroller} className="min-h-0 flex-1 overflow-auto rounded-xl border border-slate-200 bg-white" data-testid="customer-table">
       <table className="w-full table-fixed text-sm" aria-rowcount={rows.length + 1}>
         <colgroup>
-          <col className="w-[30%]" />
+          <col />
           <col className="w-[26%]" />
-          <col className="w-[12%]" />
-          <col className="w-[10%]" />
-          <col className="w-[11%]" />
-          <col className="w-[11%]" />
+          <col className="w-28" />
+          <col className="w-28" />
+          <col className="w-32" />
+          <col className="w-36" />
         </colgroup>
         <thead>
           <tr>
@@ -64,7 +64,7 @@ export function CustomerTable({ rows, onOpen, resetKey }: { rows: readonly Custo
               aria-rowindex={w.first + i + 2}
               style={{ height: ROW_HEIGHT }}
               onClick={() => onOpen(c)}
-              className="cursor-pointer border-t border-slate-100 hover:bg-gold-50/60"
+              className="cursor-pointer border-t border-slate-100 whitespace-nowrap hover:bg-gold-50/60"
             >
               <td className="px-4">
                 <div className="flex min-w-0 items-center gap-3">

@@ -2,7 +2,7 @@ import { LayoutGrid, List, Search, UserPlus } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import { Button } from '../../components/Button';
 import type { Customer } from '../../lib/customers';
-import { directoryView, SORTS, TYPE_FILTERS, type DirectoryFilters, type DirectorySort } from '../../lib/customerSearch';
+import { filterCustomers, sortCustomers, SORTS, TYPE_FILTERS, type DirectoryFilters, type DirectorySort } from '../../lib/customerSearch';
 import { keepDigits } from '../../lib/format';
 import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
@@ -35,7 +35,12 @@ export default function CustomersPage() {
 
   // Typing stays responsive; the filtering follows a moment later on large lists.
   const search = useDeferredValue(filters.search);
-  const rows = useMemo(() => directoryView(customers, { ...filters, search }), [customers, filters, search]);
+  // Sorting waits for a new list or a new order; each keystroke only filters the sorted list.
+  const sorted = useMemo(() => sortCustomers(customers, filters.sort), [customers, filters.sort]);
+  const rows = useMemo(
+    () => filterCustomers(sorted, { search, type: filters.type, minPoints: filters.minPoints }),
+    [sorted, search, filters.type, filters.minPoints],
+  );
   const resetKey = `${search}|${filters.type}|${filters.minPoints}|${filters.sort}`;
   const profile = profileId ? customers.find((c) => c.id === profileId) : undefined;
   const set = <K extends keyof DirectoryFilters>(key: K, value: DirectoryFilters[K]) => setFilters((f) => ({ ...f, [key]: value }));
