@@ -235,7 +235,7 @@ export default function BillingDesk() {
               <Save size={16} aria-hidden />
               {saving ? 'Saving…' : 'Save Draft'}
             </Button>
-            <Button variant={bill.editingBill ? 'danger' : 'ghost'} onClick={() => void clear()}>
+            <Button variant="ghost" className={bill.editingBill ? '!text-red-600 hover:bg-red-50' : ''} onClick={() => void clear()}>
               {bill.editingBill ? <Trash2 size={16} aria-hidden /> : <Eraser size={16} aria-hidden />}
               {bill.editingBill ? 'Delete Bill' : 'Clear'}
             </Button>

@@ -49,7 +49,7 @@ export function DeskHeader(p: DeskHeaderProps) {
   const address = [p.customer?.address, p.customer?.city].filter((s) => s && s.trim()).join(', ');
   return (
     <div className="rounded-xl border border-slate-200 bg-white px-4 py-2.5">
-      <div className="grid grid-cols-[minmax(0,2.2fr)_minmax(0,1fr)_minmax(0,0.8fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] items-end gap-3">
+      <div className="grid grid-cols-[minmax(0,2fr)_minmax(0,1fr)_minmax(0,1.05fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] items-end gap-3">
         <div>
           <label htmlFor="customer-search-input" className={labelCls}>
             Customer{required}
@@ -104,7 +104,7 @@ export function DeskHeader(p: DeskHeaderProps) {
           </select>
         </div>
       </div>
-      <div className="mt-2 grid grid-cols-[minmax(0,2.2fr)_minmax(0,1fr)_minmax(0,0.8fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] gap-3">
+      <div className="mt-2 grid grid-cols-[minmax(0,2fr)_minmax(0,1fr)_minmax(0,1.05fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] gap-3">
         <Shown label="Customer Address" value={address} testId="customer-address" />
         <Shown label="Phone No." value={p.customer?.phone ?? ''} testId="customer-phone" className="col-span-2" />
         <Shown label="Prev. Rs." value={p.customer ? formatIndian(p.previousDues) : ''} testId="previous-dues" />
