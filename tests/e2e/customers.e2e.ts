@@ -3,7 +3,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, repoRoot, startServer, tempDir, type Server } from './support';
+import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
 
 // A made-up shop (the tiny seeded one) with customers, bills, old metal and loans, so the
 // directory and profiles show real shapes of data; the customers these tests make are their own.
@@ -89,6 +89,8 @@ beforeAll(async () => {
   if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
   server = await startServer([], dataDir);
   token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
+  // Signing in opens the billing desk, which asks for today's rates when the shop has none.
+  await recordTodaysRates(server, token);
   browser = await launchBrowser();
   page = await browser.context.newPage();
   page.on('pageerror', (e) => console.error(e));

@@ -2,7 +2,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, repoRoot, startServer, type Server } from './support';
+import { ipcCall, launchBrowser, recordTodaysRates, repoRoot, startServer, type Server } from './support';
 
 let server: Server;
 let browser: Awaited<ReturnType<typeof launchBrowser>>;
@@ -27,7 +27,7 @@ const MENU = [
 ] as const;
 
 // Screens that are built, with their own titles; the rest show the placeholder.
-const BUILT_SCREENS: Partial<Record<string, string>> = { '/customers': 'Customer Directory' };
+const BUILT_SCREENS: Partial<Record<string, string>> = { '/dashboard': 'Billing Dashboard', '/customers': 'Customer Directory' };
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 
@@ -97,6 +97,9 @@ describe('first run, sign-in and the frame, in a browser', () => {
     await expect.poll(() => route(page), { timeout: 10_000 }).toBe('/dashboard');
     await expect.poll(() => page.getByText('Super Admin created').isVisible()).toBe(true);
     await expect.poll(() => page.getByRole('heading', { name: 'Billing' }).isVisible()).toBe(true);
+    // The desk asks for today's rates once a day; the shop has them from here on.
+    const token = await page.evaluate(() => JSON.parse(sessionStorage.getItem('orvenil.session')!).token);
+    await recordTodaysRates(server, token);
     expect(errors).toEqual([]);
     await page.close();
   });
@@ -190,8 +193,12 @@ describe('first run, sign-in and the frame, in a browser', () => {
     await signIn(page, 'ADMIN', '1234');
     // The address changes before the frame (a lazily loaded screen) listens for keys: press
     // until it does; the letter only ever leads to the day book.
+    // The desk puts the focus in its customer field on opening, where letters are typed: wait
+    // for that, then take the focus out.
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('customer-search-input');
     await expect
       .poll(async () => {
+        await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
         await page.locator('body').press('d');
         return route(page);
       })
@@ -234,6 +241,8 @@ describe('first run, sign-in and the frame, in a browser', () => {
   it('asks before leaving a screen with unsaved work', async () => {
     const { page, errors } = await openPage();
     await signIn(page, 'ADMIN', '1234');
+    // The billing desk registers its own guard when it opens: play a screen after that.
+    await expect.poll(() => page.getByRole('heading', { name: 'Billing Dashboard' }).isVisible()).toBe(true);
     await page.evaluate(() => {
       const w = window as unknown as { __orvenilShell: any; __choices: string[] };
       w.__choices = [];

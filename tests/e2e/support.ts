@@ -1,5 +1,5 @@
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
@@ -195,4 +195,22 @@ export function rawExchange(port: number, request: string | Buffer, timeoutMs = 
     });
     socket.write(request);
   });
+}
+
+/** Today's local date, YYYY-MM-DD, as the program dates a rates row. */
+export function localDay(at: Date = new Date()): string {
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`;
+}
+
+/**
+ * Records today's metal rates, so the billing desk (the first screen after signing in) does not
+ * ask for them before anything else can be done.
+ */
+export async function recordTodaysRates(server: Server, token: string, gold22 = 7450, silver = 90): Promise<void> {
+  const insert = readFileSync(join(repoRoot, 'sql', 'rates', 'insert.sql'), 'utf8');
+  const id = `rates-${Date.now()}`;
+  const params = [id, localDay(), String(gold22), String(Math.round((gold22 / 0.916) * 100) / 100), String(silver), 'system', new Date().toISOString(), '0', 'per_gram', '0', 'per_gram'];
+  const r = await ipcCall(server, 'db_execute', { token, query: insert, paramsList: params });
+  if (!r.ok) throw new Error(`recording today's rates: ${r.error}`);
 }

@@ -10,6 +10,9 @@ describe('money and weights', () => {
     [-1500, '-₹1,500.00'],
     [-0.001, '₹0.00'],
     [Number.NaN, '₹0.00'],
+    // Halves held just below in binary still round up.
+    [76215.325, '₹76,215.33'],
+    [8133.185, '₹8,133.19'],
   ])('formatMoney(%s) → %s', (value, text) => {
     expect(formatMoney(value)).toBe(text);
   });
@@ -18,6 +21,7 @@ describe('money and weights', () => {
     [12.3456, '12.346 g'],
     [1000, '1,000.000 g'],
     [0.5, '0.500 g'],
+    [1.0005, '1.001 g'],
   ])('formatWeight(%s) → %s', (grams, text) => {
     expect(formatWeight(grams)).toBe(text);
   });

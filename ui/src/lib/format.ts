@@ -4,6 +4,8 @@
  * decimal point only; text that does not read as a number counts as 0.
  */
 
+import { roundTo } from './money';
+
 const groupers = new Map<number, Intl.NumberFormat>();
 
 function grouper(decimals: number): Intl.NumberFormat {
@@ -18,7 +20,8 @@ function grouper(decimals: number): Intl.NumberFormat {
 /** 1234567.5 → "12,34,567.50" (no currency sign). */
 export function formatIndian(value: number, decimals = 2): string {
   const n = Number.isFinite(value) ? value : 0;
-  const text = grouper(decimals).format(Math.abs(n));
+  // Rounded first, so a sum that is a half (76215.325, held as 76215.32499…) shows as one.
+  const text = grouper(decimals).format(roundTo(Math.abs(n), decimals));
   // -0.001 rounds to "0.00": no sign in front of a zero.
   return n < 0 && /[1-9]/.test(text) ? `-${text}` : text;
 }

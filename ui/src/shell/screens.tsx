@@ -35,7 +35,7 @@ const notReady = (title: string) =>
   });
 
 export const SCREENS: readonly ScreenEntry[] = [
-  { path: '/dashboard', label: 'Billing', icon: ReceiptText, screen: notReady('Billing') },
+  { path: '/dashboard', label: 'Billing', icon: ReceiptText, screen: lazy(() => import('../pages/Billing/BillingDesk')) },
   { path: '/daybook', label: 'Day Book', icon: BookOpen, screen: notReady('Day Book') },
   { path: '/inventory', label: 'Inventory', icon: Gem, screen: notReady('Inventory') },
   { path: '/customers', label: 'Customers', icon: Users, screen: lazy(() => import('../pages/Customers/CustomersPage')) },

@@ -1,0 +1,1 @@
+SELECT * FROM bills WHERE bill_number = ?1

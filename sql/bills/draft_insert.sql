@@ -1,0 +1,1 @@
+INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items,subtotal, discount_amount, cgst, sgst, igst, total,payments, old_gold_exchange, balance_due, notes, billed_by_user_id,status, created_at, updated_at ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, 'draft', ?18, ?19)

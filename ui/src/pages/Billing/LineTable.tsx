@@ -1,0 +1,183 @@
+import { useCallback, useRef, useState, type KeyboardEvent } from 'react';
+import { computeLine, metalOf, type BillLine } from '../../lib/computeLine';
+import { formatIndian } from '../../lib/format';
+import { isUntouchedLine, type StockItem } from '../../lib/lineEntry';
+import type { DeskRates, LRates } from '../../lib/rates';
+import { billStore } from '../../stores/billStore';
+import { fieldId, lineKeyAction, type LineField } from './lineKeys';
+import { LineRow } from './LineRow';
+
+const HEADERS: readonly [string, string][] = [
+  ['#', 'w-[28px] text-center'],
+  ['Item Name', 'w-[178px] text-left'],
+  ['Pcs', 'w-[42px] text-right'],
+  ['Gross Wt. (g)', 'w-[74px] text-right'],
+  ['Less Wt. (g)', 'w-[68px] text-right'],
+  ['Net Wt. (g)', 'w-[68px] text-right'],
+  ['Rate (₹/g)', 'w-[78px] text-right'],
+  ['L. Rate (₹/g)', 'w-[120px] text-right'],
+  ['Labour (₹)', 'w-[82px] text-right'],
+  ['Gold Amt (₹)', 'w-[92px] text-right'],
+  ['Extra (₹)', 'w-[70px] text-right'],
+  ['Amount (₹)', 'w-[96px] text-right'],
+  ['Action', 'w-[50px] text-center !px-0'],
+];
+
+export const DISCOUNT_FIELD_ID = 'bill-discount';
+
+/** Puts the focus in a field by id, its text selected so typing replaces it. */
+export function focusById(id: string) {
+  const el = document.getElementById(id);
+  if (!el) return;
+  el.focus();
+  if (el instanceof HTMLInputElement) el.select();
+}
+
+/** The caret sits at the start / end of the element's text; elements without text: both. */
+function caretEnds(el: EventTarget): { atStart: boolean; atEnd: boolean } {
+  if (el instanceof HTMLInputElement && el.type === 'text') {
+    return { atStart: el.selectionStart === 0, atEnd: el.selectionEnd === el.value.length };
+  }
+  return { atStart: true, atEnd: true };
+}
+
+export interface LineTableProps {
+  items: readonly BillLine[];
+  rates: DeskRates;
+  lRates: LRates;
+  stock: readonly StockItem[];
+  /** Adds a line as Enter in the Extra field does (the last line's making charge copied). */
+  onAddLine: (source: 'add-button' | 'extra-enter') => void;
+}
+
+/** The bill's lines, typed from the keyboard, with their sums beneath. */
+export function LineTable({ items, rates, lRates, stock, onAddLine }: LineTableProps) {
+  const [openHuid, setOpenHuid] = useState<string | null>(null);
+  // Handlers read the newest lines without changing identity, so rows re-render only when their line does.
+  const latest = useRef({ items, openHuid, onAddLine });
+  latest.current = { items, openHuid, onAddLine };
+
+  const openHuidOf = useCallback((lineId: string) => {
+    setOpenHuid(lineId);
+    setTimeout(() => focusById(fieldId(lineId, 'huid')), 0);
+  }, []);
+  const closeHuid = useCallback(() => setOpenHuid(null), []);
+
+  const onKey = useCallback(
+    (e: KeyboardEvent<HTMLElement>, index: number, field: LineField) => {
+      const { items: lines, openHuid: open } = latest.current;
+      const line = lines[index];
+      if (!line) return;
+      const action = lineKeyAction({
+        key: e.key,
+        modified: e.shiftKey || e.ctrlKey || e.altKey || e.metaKey,
+        row: index,
+        field,
+        rows: lines.map((l) => ({ metal: metalOf(l.category), untouched: isUntouchedLine(l) })),
+        ...caretEnds(e.currentTarget),
+        huidOpen: open === line.id,
+      });
+      if (!action) return;
+      e.preventDefault();
+      switch (action.kind) {
+        case 'focus': {
+          const target = lines[action.row];
+          if (target) focusById(fieldId(target.id, action.field));
+          break;
+        }
+        case 'openHuid': {
+          const target = lines[action.row];
+          if (target) openHuidOf(target.id);
+          break;
+        }
+        case 'addLine':
+          latest.current.onAddLine('extra-enter');
+          break;
+        case 'removeLine': {
+          const target = lines[action.row];
+          if (target) billStore.removeItem(target.id);
+          focusById(DISCOUNT_FIELD_ID);
+          break;
+        }
+      }
+    },
+    [openHuidOf],
+  );
+
+  const sums = items.reduce(
+    (s, line) => {
+      const f = computeLine(line);
+      return {
+        gross: s.gross + line.grossWeight,
+        less: s.less + line.stoneWeight,
+        net: s.net + f.netWeight,
+        amount: s.amount + (Number.isFinite(f.amount) ? f.amount : 0),
+      };
+    },
+    { gross: 0, less: 0, net: 0, amount: 0 },
+  );
+
+  return (
+    <div className="overflow-x-auto rounded-xl border border-slate-200 bg-white">
+      <table className="w-full table-fixed text-sm" aria-label="Bill items">
+        <thead className="bg-slate-50 text-[11px] font-semibold tracking-wide text-slate-500 uppercase">
+          <tr>
+            {HEADERS.map(([label, cls]) => (
+              <th key={label} scope="col" className={`px-1.5 py-1.5 leading-tight ${cls}`}>
+                {label}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody className="divide-y divide-slate-100">
+          {items.length === 0 ? (
+            <tr>
+              <td colSpan={HEADERS.length} className="px-4 py-6 text-center text-slate-400">
+                No items yet. Press Enter in the bill date, or “+ Add Item”.
+              </td>
+            </tr>
+          ) : (
+            items.map((line, i) => (
+              <LineRow
+                key={line.id}
+                line={line}
+                index={i}
+                rates={rates}
+                lRates={lRates}
+                stock={stock}
+                huidOpen={openHuid === line.id}
+                onKey={onKey}
+                onOpenHuid={openHuidOf}
+                onCloseHuid={closeHuid}
+              />
+            ))
+          )}
+        </tbody>
+        <tfoot className="border-t border-slate-200 bg-slate-50/70 text-sm font-medium text-slate-700 tabular-nums">
+          <tr>
+            <td />
+            <td className="px-1.5 py-2">
+              <div className="flex items-center justify-between gap-2">
+                <span>Items: {items.length}</span>
+                <button
+                  type="button"
+                  onClick={() => onAddLine('add-button')}
+                  className="rounded-md border border-gold-300 bg-gold-50 px-2 py-0.5 text-xs font-medium text-gold-800 hover:bg-gold-100"
+                >
+                  + Add Item
+                </button>
+              </div>
+            </td>
+            <td />
+            <td className="px-1.5 py-2 text-right" data-testid="sum-gross">{formatIndian(sums.gross, 3)}</td>
+            <td className="px-1.5 py-2 text-right" data-testid="sum-less">{formatIndian(sums.less, 3)}</td>
+            <td className="px-1.5 py-2 text-right" data-testid="sum-net">{formatIndian(sums.net, 3)}</td>
+            <td colSpan={5} />
+            <td className="px-1.5 py-2 text-right font-semibold text-ink" data-testid="sum-amount">{formatIndian(sums.amount)}</td>
+            <td />
+          </tr>
+        </tfoot>
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,49 @@
+import { format } from 'date-fns';
+import { createStore } from '../../lib/store';
+import { clearBillInProgress } from '../../shell/signals';
+import { billStore } from '../../stores/billStore';
+
+/**
+ * What the billing desk holds beside the bill itself: the header fields and the notes. Like
+ * `billStore` it lives as long as the window, so moving to another screen and back keeps them.
+ */
+
+export type DeskBillType = 'GST Invoice' | 'Estimate';
+export const DESK_BILL_TYPES: readonly DeskBillType[] = ['GST Invoice', 'Estimate'];
+
+export interface DeskState {
+  billType: DeskBillType;
+  /** As typed: day/month/year. */
+  billDate: string;
+  notes: string;
+  /** The proposed number, or the number of the stored bill being edited. */
+  billNumber: string;
+  /** The chosen sales person ('' until the list is read). */
+  salesPersonId: string;
+}
+
+/** A day as the bill-date field shows it. */
+export const typedDate = (at: Date): string => format(at, 'dd/MM/yyyy');
+
+export const freshDesk = (now: Date = new Date()): Omit<DeskState, 'salesPersonId' | 'billNumber'> => ({
+  billType: 'GST Invoice',
+  billDate: typedDate(now),
+  notes: '',
+});
+
+export const deskStore = createStore<DeskState>({ ...freshDesk(), billNumber: '', salesPersonId: '' });
+
+export const patchDesk = (partial: Partial<DeskState>) => deskStore.set({ ...deskStore.get(), ...partial });
+
+/** The bill type of a stored bill as the desk offers it: estimates stay estimates. */
+export const deskBillType = (stored: string | null | undefined): DeskBillType =>
+  stored === 'Estimate' || stored === 'quotation' ? 'Estimate' : 'GST Invoice';
+
+/** An empty desk: no bill, notes cleared, a GST invoice dated today. */
+export function clearDesk() {
+  billStore.clearBill();
+  patchDesk(freshDesk());
+}
+
+// Ctrl+N empties the bill wherever it is pressed, also while another screen is shown.
+clearBillInProgress.listen(clearDesk);

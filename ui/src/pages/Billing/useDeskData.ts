@@ -1,0 +1,70 @@
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { billDateToTimestamp } from '../../lib/dates';
+import { dbQuery } from '../../lib/db';
+import type { StockItem } from '../../lib/lineEntry';
+import { deskRates, type BillDateRates, type DeskRates, type TodayRates } from '../../lib/rates';
+import type { EditingBill } from '../../stores/billStore';
+import { ratesStore } from '../../stores/ratesStore';
+import { proposeBillNumber, readHuidStock, readPreviousDues, readSalesPeople, type Query, type SalesPerson } from './deskData';
+import { patchDesk, type DeskBillType } from './deskStore';
+
+const query: Query = (sql, params = []) => dbQuery(sql, params);
+
+/**
+ * Answers of an async read that arrive after a newer read started are dropped. Asked from a
+ * layout effect, so the read goes out before anything the screen's passive effects ask for.
+ */
+function useLatest<T>(read: () => Promise<T>, deps: readonly unknown[], apply: (value: T) => void) {
+  const round = useRef(0);
+  useLayoutEffect(() => {
+    const mine = ++round.current;
+    void read().then((value) => {
+      if (mine === round.current) apply(value);
+    });
+    // The deps are the caller's.
+  }, deps);
+}
+
+/** Sales people and the in-stock HUID list, read once when the desk opens (after the customers). */
+export function useOpeningReads(): { salesPeople: SalesPerson[]; stock: StockItem[] } {
+  const [salesPeople, setSalesPeople] = useState<SalesPerson[]>([]);
+  const [stock, setStock] = useState<StockItem[]>([]);
+  useLayoutEffect(() => {
+    let live = true;
+    void readSalesPeople(query).then((p) => live && setSalesPeople(p));
+    // The stock list can be long; nothing waits for it.
+    void readHuidStock(query).then((s) => live && setStock(s));
+    return () => {
+      live = false;
+    };
+  }, []);
+  return { salesPeople, stock };
+}
+
+/** The day (YYYY-MM-DD) a typed bill date stands for; today when it does not read as a date. */
+export const billDay = (typed: string) => billDateToTimestamp(typed).slice(0, 10);
+
+/** The rates offered on lines: the bill date's rates at 97%, falling back to today's. */
+export function useDeskRates(billDate: string, today: TodayRates): DeskRates {
+  const day = billDay(billDate);
+  const [onDay, setOnDay] = useState<BillDateRates>(null);
+  useLatest(() => ratesStore.ratesOn(day), [day, today.gold22, today.silver], setOnDay);
+  return useMemo(() => deskRates(today, onDay), [today, onDay]);
+}
+
+/** The number offered for a new bill; a stored bill being edited keeps its own. */
+export function useBillNumber(billType: DeskBillType, billDate: string, editing: EditingBill | null, again: number) {
+  const day = billDay(billDate);
+  useLatest(
+    async () => (editing ? editing.billNumber : await proposeBillNumber(billType, query)),
+    [billType, day, editing?.id, editing?.billNumber, again],
+    (billNumber) => patchDesk({ billNumber }),
+  );
+}
+
+/** The customer's dues on earlier bills; read when the customer, today's rates or the edited bill change. */
+export function usePreviousDues(customerId: string | null, today: TodayRates, editingId: string | undefined): number {
+  const [dues, setDues] = useState(0);
+  useLatest(() => readPreviousDues(customerId, editingId, query), [customerId, today, editingId], setDues);
+  return dues;
+}
