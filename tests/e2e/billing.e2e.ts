@@ -2,7 +2,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, repoRoot, startServer, type Server } from './support';
+import { ipcCall, launchBrowser, repoRoot, signInOnPage, startServer, type Server } from './support';
 
 // The billing desk in a browser at the counter PC's size, composed from the keyboard. Every
 // amount checked below is worked out by hand in the comments next to it.
@@ -60,11 +60,7 @@ beforeAll(async () => {
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('OWNER');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  await signInOnPage(page, server, 'OWNER', PIN);
 });
 
 afterAll(async () => {

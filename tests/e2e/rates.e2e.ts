@@ -4,7 +4,7 @@ import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, repoRoot, startServer, type Server } from './support';
+import { ipcCall, launchBrowser, repoRoot, signInOnPage, startServer, type Server } from './support';
 
 // The day's rates taken live from a dealer's rate sheet, served here by a local HTTP server.
 
@@ -52,11 +52,7 @@ beforeAll(async () => {
   browser = await launchBrowser();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('OWNER');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  await signInOnPage(page, server, 'OWNER', PIN);
 });
 
 afterAll(async () => {

@@ -5,7 +5,7 @@ import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext } from 'playwright-core';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
 
 export const repoRoot = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const binary = join(repoRoot, 'build', 'orvenil');
@@ -213,4 +213,13 @@ export async function recordTodaysRates(server: Server, token: string, gold22 = 
   const params = [id, localDay(), String(gold22), String(Math.round((gold22 / 0.916) * 100) / 100), String(silver), 'system', new Date().toISOString(), '0', 'per_gram', '0', 'per_gram'];
   const r = await ipcCall(server, 'db_execute', { token, query: insert, paramsList: params });
   if (!r.ok) throw new Error(`recording today's rates: ${r.error}`);
+}
+
+/** Opens the program's address in `page` and signs in through the sign-in screen; resolves on the desk. */
+export async function signInOnPage(page: Page, server: Server, employeeId: string, pin: string): Promise<void> {
+  await page.goto(server.readyUrl);
+  await page.getByLabel('Employee ID').fill(employeeId);
+  await page.getByLabel('Secure PIN').fill(pin);
+  await page.getByRole('button', { name: 'Access System' }).click();
+  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
 }

@@ -1,31 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { BillLine, ExchangeEntry } from '../../lib/computeLine';
 import { formatMoney } from '../../lib/format';
+import { billLine } from '../../lib/testing/billLine';
 import { defaultGstConfig } from '../../shell/settingsStore';
 import { emptyBill, type BillState } from '../../stores/billStore';
 import { signedPrevious, summaryFigures } from './billSummary';
 
-const line = (over: Partial<BillLine>): BillLine => ({
-  id: 'l',
-  name: 'Bangle',
-  category: 'Gold',
-  purity: '22K',
-  pcs: 1,
-  grossWeight: 0,
-  stoneWeight: 0,
-  netWeight: 0,
-  fineWeight: 0,
-  makingChargeType: 'per_gram',
-  makingChargeValue: 0,
-  extraCharges: 0,
-  hsnCode: '',
-  discount: 0,
-  discountType: 'flat',
-  metalRate: 0,
-  totalValue: 0,
-  gstAmount: 0,
-  ...over,
-});
+const line = (over: Partial<BillLine>): BillLine => billLine({ id: 'l', name: 'Bangle', ...over });
 const silver: ExchangeEntry = { description: 'Payal', weight: 100, metal: 'Silver', purity: '999 Silver', metalRate: 90, deductionPercent: 10 };
 
 // One line: 20 g at 6000 = 1,20,000 metal; making 500/g = 10,000; extra 1,500; subtotal 1,31,500.
