@@ -11,6 +11,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { screenRows } from './screens.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.join(root, 'build');
@@ -252,6 +253,10 @@ async function main() {
     }
     const rss = residentMb(p.child.pid);
     rows.push(row('P7', 'back-end resident memory after P3 and 50 saves', '≤ 150 MB', `${fmt(rss, 0)} MB`, rss <= 150));
+
+    // The screens in a browser on the same program.
+    say('screens in Chromium (about a minute)…');
+    rows.push(...(await screenRows({ p, pin, token, ipc, row, fmt, root })));
   } finally {
     await stopProgram(p);
   }

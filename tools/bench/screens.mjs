@@ -1,0 +1,133 @@
+// Screen timings on the five-year shop, taken in Debian's Chromium driven by playwright-core:
+// the billing desk opening, the customer picker's keystrokes and the directory's first paint.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const percentile = (values, p) => {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length ? s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))] : NaN;
+};
+const median = (v) => percentile(v, 50);
+
+/** Today's local day as YYYY-MM-DD. */
+function localDay(at = new Date()) {
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`;
+}
+
+/** The desk asks for today's rates before anything else: record a row when the shop has none. */
+async function ensureTodaysRates(ipc, p, token, sql) {
+  const today = await ipc(p, 'db_query', { token, query: sql('rates/today.sql'), paramsList: [localDay()] });
+  if (!today.answer.ok) throw new Error(`rates: ${today.answer.error}`);
+  if (today.answer.value.length) return;
+  const params = [`bench-rates-${Date.now()}`, localDay(), '7450', '8133.19', '90', 'system', new Date().toISOString(),
+    '0', 'per_gram', '0', 'per_gram'];
+  const r = await ipc(p, 'db_execute', { token, query: sql('rates/insert.sql'), paramsList: params });
+  if (!r.answer.ok) throw new Error(`rates: ${r.answer.error}`);
+}
+
+/** Milliseconds from the key's keydown in the page to the frame after the list below changed. */
+async function keystroke(page, key) {
+  await page.evaluate(() => {
+    const input = document.getElementById('customer-search-input');
+    window.__benchKey = new Promise((resolve) => {
+      let down = 0;
+      const observer = new MutationObserver(() => {
+        observer.disconnect();
+        requestAnimationFrame(() => resolve(performance.now() - down));
+      });
+      input.addEventListener('keydown', () => {
+        down = performance.now();
+        observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+      }, { once: true });
+      setTimeout(() => {
+        observer.disconnect();
+        resolve(null);
+      }, 2000);
+    });
+  });
+  await page.keyboard.press(key);
+  return page.evaluate(() => window.__benchKey);
+}
+
+export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
+  const sql = (name) => fs.readFileSync(path.join(root, 'sql', name), 'utf8');
+  await ensureTodaysRates(ipc, p, token, sql);
+  const rows = [];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenil-bench-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'],
+  });
+  try {
+    const page = await context.newPage();
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await page.goto(`http://127.0.0.1:${p.port}/#key=${p.key}`);
+    await page.getByLabel('Employee ID').fill('admin');
+    await page.getByLabel('Secure PIN').fill(pin);
+    await page.getByRole('button', { name: 'Access System' }).click();
+    await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 30_000 });
+
+    // The desk opening, three times from a fresh page load: rates and number on screen, then the
+    // customer list ready in the picker (typing a letter shows customers).
+    const deskReady = [];
+    const pickerReady = [];
+    for (let i = 0; i < 3; i++) {
+      const start = performance.now();
+      await page.reload();
+      const billNo = page.getByLabel('Bill No.');
+      await billNo.waitFor({ timeout: 30_000 });
+      while ((await billNo.inputValue()) === '') await page.waitForTimeout(5);
+      deskReady.push(performance.now() - start);
+      await page.locator('#customer-search-input').click();
+      await page.keyboard.type('a');
+      await page.getByRole('option').first().waitFor({ timeout: 30_000 });
+      pickerReady.push(performance.now() - start);
+      await page.keyboard.press('Escape');
+    }
+    rows.push(row('B1', 'billing desk opens: bill number and rates on screen (median of 3 page loads)', '≤ 0.5 s',
+      `${fmt(median(deskReady) / 1000, 2)} s`, median(deskReady) <= 500));
+    rows.push(row('B2', 'billing desk opens: 50,000 customers ready in the picker (median of 3)', '≤ 0.5 s',
+      `${fmt(median(pickerReady) / 1000, 2)} s`, median(pickerReady) <= 500));
+
+    // Keystrokes in the picker: a customer's name typed letter by letter, then taken back.
+    const customer = (await ipc(p, 'db_query', { token, query: sql('customers/list.sql'), paramsList: [] })).answer.value;
+    const name = customer[Math.floor(customer.length / 3)]?.name ?? 'Rajesh Kumar';
+    const field = page.locator('#customer-search-input');
+    await field.fill('');
+    await field.click();
+    const strokes = [];
+    for (const ch of name.slice(0, 8)) {
+      const ms = await keystroke(page, ch === ' ' ? 'Space' : ch);
+      if (ms !== null) strokes.push(ms);
+    }
+    for (let i = 0; i < 8; i++) {
+      const ms = await keystroke(page, 'Backspace');
+      if (ms !== null) strokes.push(ms);
+    }
+    await page.keyboard.press('Escape');
+    rows.push(row('B3', `customer picker keystroke, 50,000 customers (p95 of ${strokes.length})`, '≤ 50 ms',
+      `p95 ${fmt(percentile(strokes, 95), 1)} ms (p50 ${fmt(median(strokes), 1)} ms)`, percentile(strokes, 95) <= 50));
+
+    // The directory's first paint: with the list already loaded (from the desk), and from a fresh
+    // page load opened straight on the directory.
+    const firstRow = () => page.getByRole('button', { name: 'View Details' }).first().waitFor({ timeout: 30_000 });
+    let start = performance.now();
+    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Customers' }).click();
+    await firstRow();
+    const warm = performance.now() - start;
+    start = performance.now();
+    await page.reload();
+    await firstRow();
+    const cold = performance.now() - start;
+    rows.push(row('B4', 'customer directory first paint, list already loaded / fresh page load', '≤ 0.5 s',
+      `${fmt(warm / 1000, 2)} s / ${fmt(cold / 1000, 2)} s`, Math.max(warm, cold) <= 500));
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  return rows;
+}
