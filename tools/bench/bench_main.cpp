@@ -225,20 +225,22 @@ double run_statement(db::Connection& c, std::string_view sql, const std::map<std
 Json screen_statements(app::AppContext& app) {
   Json out = Json::array();
   app.db.with([&](db::Connection& c) {
-    const std::string last = one_text(c, "SELECT MAX(date) FROM gold_rates");
+    // The seeded history's last day (the screen timings may have recorded today's rates).
+    const std::string last = one_text(c, "SELECT MAX(date) FROM gold_rates WHERE id NOT LIKE 'bench-rates-%'");
     const std::string month_ago = one_text(c, "SELECT date('" + last + "', '-30 days')");
     const std::string customer = one_text(c,
                                           "SELECT customer_id FROM bills WHERE customer_id IS NOT NULL GROUP BY "
                                           "customer_id ORDER BY COUNT(*) DESC LIMIT 1");
     const std::string line = one_text(c, "SELECT ref_id FROM stock_movements WHERE movement = 'SALE' ORDER BY rowid "
                                          "DESC LIMIT 1");
-    for (const auto& s : bench::kScreenStatements) {
+    // A month's range for the statements that serve a month, the last day for the others.
+    const auto params_for = [&](const auto& s) {
       const bool month = s.serves.find("month") != std::string_view::npos;
-      const std::map<std::string, std::string> params = {{":from", month ? month_ago : last},
-                                                         {":to", last},
-                                                         {":customer", customer},
-                                                         {":bill", ""},
-                                                         {":line", line}};
+      return std::map<std::string, std::string>{
+          {":from", month ? month_ago : last}, {":to", last}, {":customer", customer}, {":bill", ""}, {":line", line}};
+    };
+    for (const auto& s : bench::kScreenStatements) {
+      const auto params = params_for(s);
       std::vector<double> after;
       std::size_t rows = 0;
       run_statement(c, s.sql, params);  // warm the cache
@@ -251,12 +253,7 @@ Json screen_statements(app::AppContext& app) {
     for (const auto name : db::speed_index_names()) db::exec_one(c, "DROP INDEX IF EXISTS " + std::string(name));
     std::size_t i = 0;
     for (const auto& s : bench::kScreenStatements) {
-      const bool month = s.serves.find("month") != std::string_view::npos;
-      const std::map<std::string, std::string> params = {{":from", month ? month_ago : last},
-                                                         {":to", last},
-                                                         {":customer", customer},
-                                                         {":bill", ""},
-                                                         {":line", line}};
+      const auto params = params_for(s);
       std::vector<double> before;
       run_statement(c, s.sql, params);
       for (int k = 0; k < 2; ++k) before.push_back(run_statement(c, s.sql, params));
