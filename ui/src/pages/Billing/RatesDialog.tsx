@@ -17,6 +17,7 @@ import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { ratesStore } from '../../stores/ratesStore';
 import { FeedSetup, useFeedAddress } from './FeedSetup';
+import { refuseNumberKeys } from './NumberInput';
 import { useLiveFeed } from './liveFeed';
 
 const lText = (value: number) => (value ? String(value) : '');
@@ -49,9 +50,7 @@ function LRateField({
           value={value}
           inputMode="decimal"
           placeholder={type === 'percent' ? 'e.g. 12' : 'e.g. 450'}
-          onKeyDown={(e) => {
-            if (['e', 'E', '+', '-'].includes(e.key)) e.preventDefault();
-          }}
+          onKeyDown={refuseNumberKeys}
           onChange={(e) => onValue(e.target.value)}
           className="w-full min-w-0 bg-transparent px-2 py-2 text-sm text-ink outline-none"
         />
