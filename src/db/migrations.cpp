@@ -59,7 +59,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 16> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 17> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -93,6 +93,8 @@ constexpr std::array<SpeedIndex, 16> kSpeedIndexes = {{
     {"idx_audit_time", "audit_log", "timestamp", "(timestamp)"},
     // Today's rates and the latest L rates.
     {"idx_rates_date", "gold_rates", "date,created_at", "(date, created_at)"},
+    // The customer list, read page by page in name order.
+    {"idx_customers_name", "customers", "name", "(name, id)"},
 }};
 
 // Value repairs of older files, done once per file and then recorded here: on a file with years

@@ -228,7 +228,7 @@ describe('the billing desk', () => {
     await page.getByRole('button', { name: 'Save Draft' }).click();
     const text = await answerMessage('Draft saved', /Draft saved as DRAFT-[0-9A-F]{8}\. You can resume it from Day Book\./);
     const number = /DRAFT-[0-9A-F]{8}/.exec(text)![0];
-    const [customer] = (await query('customers/list.sql', [])).filter((c) => c.name === 'Kavya Raman');
+    const [customer] = (await query('customers/search.sql', ['kavya raman', '10'])).filter((c) => c.name === 'Kavya Raman');
 
     const [row] = await query('bills/by_number.sql', [number]);
     expect(row).toMatchObject({
@@ -337,7 +337,7 @@ describe('the billing desk', () => {
     expect(await pan.getByLabel('PAN').inputValue()).toBe('ABCDE1234F');
     await pan.getByLabel('PAN').press('Enter');
     await answerMessage('Proceed to Payment', 'Taking payment is not built yet');
-    const [customer] = (await query('customers/list.sql', [])).filter((c) => c.name === 'Kavya Raman');
+    const [customer] = (await query('customers/search.sql', ['kavya raman', '10'])).filter((c) => c.name === 'Kavya Raman');
     expect(customer!.pan_number).toBe('ABCDE1234F');
 
     // With the PAN on file the checks pass straight through.

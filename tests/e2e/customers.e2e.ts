@@ -25,8 +25,11 @@ async function query(name: string, params: string[] = [], as = token): Promise<R
   return r.value;
 }
 
+/** Every customer in name order: the list statement's pages with no limit that matters. */
+const everyone = () => query('page', ['', '', '1000000']);
+
 async function customerNamed(name: string): Promise<Record<string, any>> {
-  const found = (await query('list')).filter((c) => c.name === name);
+  const found = (await everyone()).filter((c) => c.name === name);
   expect(found, name).toHaveLength(1);
   return found[0]!;
 }
@@ -52,7 +55,7 @@ async function insertCustomer(name: string, phone: string) {
 const route = () => new URL(page.url()).hash.replace(/^#/, '') || '/';
 const dialog = (name: string) => page.getByRole('dialog', { name });
 const tableRows = () => page.getByTestId('customer-table').locator('tbody tr:not([aria-hidden])');
-const totalText = async () => (await query('list')).length.toLocaleString('en-IN');
+const totalText = async () => (await everyone()).length.toLocaleString('en-IN');
 
 async function expectMessage(text: string) {
   const box = dialog('Cannot continue');
@@ -110,7 +113,7 @@ describe('customers in a browser', () => {
     await page.getByRole('button', { name: 'Access System' }).click();
     await expect.poll(() => route(), { timeout: 10_000 }).toBe('/dashboard');
 
-    const before = await query('list');
+    const before = await everyone();
     expect(before.some((c) => c.phone === '9876543210' || c.phone === '9123456780')).toBe(false);
     await openDirectory();
     await expect.poll(() => page.getByText(`Total Customers: ${before.length}`).isVisible()).toBe(true);
@@ -163,7 +166,7 @@ describe('customers in a browser', () => {
   });
 
   it('finds customers by name or phone, filters, sorts and shows them as cards', async () => {
-    const all = await query('list');
+    const all = await everyone();
     await search('ZORAWAR');
     await expect.poll(() => tableRows().allTextContents()).toEqual([expect.stringContaining('Ishaan Zorawar')]);
     await search('91234');
@@ -263,7 +266,7 @@ describe('customers in a browser', () => {
   });
 
   it('shows a seeded customer with a long history', async () => {
-    const all = await query('list');
+    const all = await everyone();
     let richest = { name: '', bills: -1 };
     for (const c of all) {
       const bills = (await query('bills_of_customer', [c.id])).length + (await query('girvi_of_customer', [c.id])).length;
@@ -313,7 +316,7 @@ describe('customers in a browser', () => {
     await expect.poll(() => race.getByRole('alert').textContent()).toBe('The customer could not be deleted.');
     await expect.poll(() => race.textContent()).toContain('Credit dues (₹500)');
     await race.getByRole('button', { name: 'OK' }).click();
-    expect((await query('list')).some((c) => c.id === tarun)).toBe(true);
+    expect((await everyone()).some((c) => c.id === tarun)).toBe(true);
 
     // Without records the customer goes, and the profile closes.
     await page.getByRole('button', { name: 'Back to directory' }).click();
@@ -324,7 +327,7 @@ describe('customers in a browser', () => {
     await safe.getByRole('button', { name: 'Delete customer' }).click();
     await expect.poll(() => safe.count()).toBe(0);
     await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Customer Directory');
-    expect((await query('list')).some((c) => c.name === 'Asha Quintal')).toBe(false);
+    expect((await everyone()).some((c) => c.name === 'Asha Quintal')).toBe(false);
     const total = await totalText();
     await expect.poll(() => page.getByText(`Total Customers: ${total}`).isVisible()).toBe(true);
   });
@@ -344,7 +347,7 @@ describe('customers in a browser', () => {
     });
     const trainee = (await call('login', { employeeId: 'E900', pin: PIN })).value.token as string;
     expect(await call('db_execute', { token: trainee, query: sql('insert'), paramsList: newCustomer('cust_by_trainee') })).toEqual(denied);
-    expect((await query('list', [], trainee)).map((c) => c.id)).toContain('cust_by_cashier');
-    expect((await query('list')).map((c) => c.id)).not.toContain('cust_by_trainee');
+    expect((await query('page', ['', '', '1000000'], trainee)).map((c) => c.id)).toContain('cust_by_cashier');
+    expect((await everyone()).map((c) => c.id)).not.toContain('cust_by_trainee');
   });
 });

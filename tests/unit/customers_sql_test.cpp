@@ -118,8 +118,9 @@ TEST_F(CustomerStatements, WritesNeedTheirCustomerPermissionAndReadsDoNot) {
   EXPECT_EQ(db_scalar("SELECT name || ' ' || tier FROM customers WHERE id = 'c1'"), "Asha M Regular");
 
   app->db.with([](db::Connection& c) { c.exec("DELETE FROM roles"); });
-  for (const char* read : {"customers/list", "customers/bills_of_customer", "customers/linked_bills"}) {
-    const Json params = std::string(read) == "customers/list" ? Json::array() : Json{"c1"};
+  for (const char* read : {"customers/page", "customers/search", "customers/bills_of_customer", "customers/linked_bills"}) {
+    const std::string name = read;
+    const Json params = name == "customers/page" ? Json{"", "", 100} : name == "customers/search" ? Json{"asha", 50} : Json{"c1"};
     EXPECT_TRUE(run("db_query", cashier, statement(read), params).ok()) << read;
   }
 }

@@ -122,6 +122,7 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_movement_ref", "stock_movements(ref_id)"},
     {"idx_audit_time", "audit_log(timestamp)"},
     {"idx_rates_date", "gold_rates(date, created_at)"},
+    {"idx_customers_name", "customers(name, id)"},
 };
 
 std::vector<std::string> split(const std::string& text, char sep) {

@@ -90,7 +90,7 @@ TEST(SpeedIndexes, ChangeNoResultOnASeededShop) {
   const auto sale = rows(c, "SELECT ref_id FROM stock_movements WHERE movement = 'SALE' LIMIT 1").at(0);
   const std::map<std::string, std::string> params = {
       {":from", "2026-03-01"}, {":to", "2026-03-15"}, {":customer", customer}, {":bill", ""},
-      {":line", sale["ref_id"]}};
+      {":line", sale["ref_id"]}, {":after", ""}};
 
   std::vector<std::vector<std::string>> with;
   for (const auto& s : bench::kScreenStatements) {

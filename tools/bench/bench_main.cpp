@@ -237,7 +237,7 @@ Json screen_statements(app::AppContext& app) {
     const auto params_for = [&](const auto& s) {
       const bool month = s.serves.find("month") != std::string_view::npos;
       return std::map<std::string, std::string>{
-          {":from", month ? month_ago : last}, {":to", last}, {":customer", customer}, {":bill", ""}, {":line", line}};
+          {":from", month ? month_ago : last}, {":to", last}, {":customer", customer}, {":bill", ""}, {":line", line}, {":after", ""}};
     };
     for (const auto& s : bench::kScreenStatements) {
       const auto params = params_for(s);

@@ -20,7 +20,10 @@ const benchTool = path.join(build, 'orvenil_bench');
 const outDir = path.join(build, 'bench');
 const dataDir = path.join(outDir, 'five-year');
 const pinFile = path.join(outDir, 'pin');
-const customerList = 'SELECT * FROM customers ORDER BY name ASC';
+// The whole customer list in one read: the list statement's pages with no limit that matters.
+const customerPage = fs.readFileSync(path.join(root, 'sql/customers/page.sql'), 'utf8').trim();
+const everyone = ['', '', '1000000'];
+const customerListBare = customerPage.replace('?1', "''").replace('?2', "''").replace('?3', '1000000');
 
 const say = (line) => process.stderr.write(`bench: ${line}\n`);
 const median = (v) => percentile(v, 50);
@@ -219,7 +222,7 @@ async function main() {
     let count = 0;
     for (let i = 0; i < 7; i++) {
       const start = now();
-      const r = await ipc(p, 'db_query', { token, query: customerList, paramsList: [] });
+      const r = await ipc(p, 'db_query', { token, query: customerPage, paramsList: everyone });
       viaBridge.push(now() - start);
       if (!r.answer.ok) throw new Error(`db_query: ${r.answer.error}`);
       count = r.answer.value.length;
@@ -227,7 +230,7 @@ async function main() {
     const bare = [];
     for (let i = 0; i < 7; i++) {
       const start = now();
-      execFileSync('sqlite3', ['-json', path.join(dataDir, 'orvenil.db'), customerList], { maxBuffer: 1 << 30 });
+      execFileSync('sqlite3', ['-json', path.join(dataDir, 'orvenil.db'), customerListBare], { maxBuffer: 1 << 30 });
       bare.push(now() - start);
     }
     const ratio = median(viaBridge) / median(bare);

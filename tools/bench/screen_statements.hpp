@@ -5,7 +5,7 @@
 
 // Statements the screens run against tables that grow with every sale, with the speed index each
 // one must search by. Named parameters: :from and :to (a date range, YYYY-MM-DD), :customer (a
-// customer id), :bill (a bill id), :line (a bill line id). The benchmark times them on the
+// customer id), :bill (a bill id), :line (a bill line id), :after (a name and id to page after). The benchmark times them on the
 // five-year shop; a unit test checks their query plans.
 namespace orv::bench {
 
@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 14> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 15> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -52,6 +52,8 @@ inline constexpr std::array<ScreenStatement, 14> kScreenStatements = {{
      "UPPER(m.movement) = 'SALE' AND m.ref_id IN (:line, :bill, '') AND i.status = 'sold' ORDER BY m.created_at "
      "DESC LIMIT 1"},
     {"S1.14", "audit log, newest 1000", "idx_audit_time", "SELECT * FROM audit_log ORDER BY timestamp DESC LIMIT 1000"},
+    {"S1.15", "customer list, one page", "idx_customers_name",
+     "SELECT * FROM customers WHERE (name, id) > (:after, :after) ORDER BY name, id LIMIT 5000"},
 }};
 
 }  // namespace orv::bench

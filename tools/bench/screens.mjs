@@ -72,7 +72,8 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 30_000 });
 
     // The desk opening, three times from a fresh page load: rates and number on screen, then the
-    // customer list ready in the picker (typing a letter shows customers).
+    // picker answering a letter typed into the customer field (the list may still be arriving; the
+    // picker asks the back end until it is whole).
     const deskReady = [];
     const pickerReady = [];
     for (let i = 0; i < 3; i++) {
@@ -82,7 +83,8 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
       await billNo.waitFor({ timeout: 30_000 });
       while ((await billNo.inputValue()) === '') await page.waitForTimeout(5);
       deskReady.push(performance.now() - start);
-      await page.locator('#customer-search-input').click();
+      // The desk puts the focus in the customer field: the cashier just types.
+      await page.waitForFunction(() => document.activeElement?.id === 'customer-search-input', null, { timeout: 30_000 });
       await page.keyboard.type('a');
       await page.getByRole('option').first().waitFor({ timeout: 30_000 });
       pickerReady.push(performance.now() - start);
@@ -90,12 +92,13 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     }
     rows.push(row('B1', 'billing desk opens: bill number and rates on screen (median of 3 page loads)', '≤ 0.5 s',
       `${fmt(median(deskReady) / 1000, 2)} s`, median(deskReady) <= 500));
-    rows.push(row('B2', 'billing desk opens: 50,000 customers ready in the picker (median of 3)', '≤ 0.5 s',
+    rows.push(row('B2', 'billing desk opens: the picker shows customers for a typed letter, 50,000 customers (median of 3)', '≤ 0.5 s',
       `${fmt(median(pickerReady) / 1000, 2)} s`, median(pickerReady) <= 500));
 
     // Keystrokes in the picker: a customer's name typed letter by letter, then taken back.
-    const customer = (await ipc(p, 'db_query', { token, query: sql('customers/list.sql'), paramsList: [] })).answer.value;
-    const name = customer[Math.floor(customer.length / 3)]?.name ?? 'Rajesh Kumar';
+    // A name about a third of the way down the list.
+    const third = (await ipc(p, 'db_query', { token, query: sql('customers/page.sql'), paramsList: ['', '', '17000'] })).answer.value ?? [];
+    const name = third.at(-1)?.name ?? 'Rajesh Kumar';
     const field = page.locator('#customer-search-input');
     await field.fill('');
     await field.click();

@@ -55,8 +55,7 @@ export default function BillingDesk() {
   const lineRates = useDeskRates(desk.billDate, rates.today);
   useLayoutEffect(() => {
     void ratesStore.load();
-    const customers = customerStore.get();
-    if (customers.customers.length === 0 && !customers.isLoading) void customerStore.fetchCustomers();
+    customerStore.ensureLoaded();
   }, []);
   const { salesPeople, stock } = useOpeningReads();
   const dues = usePreviousDues(bill.customerId, rates.today, bill.editingBill?.id);
@@ -280,7 +279,7 @@ export default function BillingDesk() {
           onSaved={(pan) => {
             setPanOpen(false);
             billStore.setSelectedCustomer({ ...customer, pan_number: pan });
-            void customerStore.fetchCustomers();
+            void customerStore.reloadCustomer(customer.id);
             goToPayment();
           }}
         />

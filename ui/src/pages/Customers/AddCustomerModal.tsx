@@ -46,8 +46,7 @@ export function AddCustomerModal({ open, onClose, initialName = '', customer, on
     setForm(customer ? formFromCustomer(customer) : newCustomerForm(initialName));
     setSaving(false);
     // Duplicate checks need the list; the desk may open this before anything loaded it.
-    const s = customerStore.get();
-    if (s.customers.length === 0 && !s.isLoading) void customerStore.fetchCustomers();
+    customerStore.ensureLoaded();
   }, [open, customer, initialName]);
 
   const set = <K extends keyof CustomerForm>(key: K) => (value: CustomerForm[K]) => setForm((f) => ({ ...f, [key]: value }));
@@ -72,6 +71,12 @@ export function AddCustomerModal({ open, onClose, initialName = '', customer, on
   const save = async (e?: FormEvent) => {
     e?.preventDefault();
     if (saving) return;
+    // Another customer's phone, PAN or GSTIN may be on a page that has not arrived yet.
+    if (!customerStore.get().complete) {
+      setSaving(true);
+      await customerStore.whenLoaded();
+      setSaving(false);
+    }
     const problem = checkCustomerForm(form, customerStore.get().customers, customer?.id);
     if (problem) {
       await showMessage(problem);

@@ -2,7 +2,7 @@ import { Plus, Search, X } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState, type Ref } from 'react';
 import { leaveOutcome, pickerKey } from '../../lib/customerPicker';
 import type { Customer } from '../../lib/customers';
-import { searchCustomers } from '../../lib/customerSearch';
+import { findByExactName, searchCustomers } from '../../lib/customerSearch';
 import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { customerStore } from '../../stores/customerStore';
@@ -29,7 +29,7 @@ type Option = { kind: 'customer'; customer: Customer } | { kind: 'create' };
  * customer from what was typed.
  */
 export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'customer-search-input', className = '' }: CustomerComboboxProps) {
-  const { customers } = useStore(customerStore);
+  const { customers, complete } = useStore(customerStore);
   const mayCreate = sessionStore.hasPermission('customers', 'create');
   const [text, setTextState] = useState(value?.name ?? '');
   const [open, setOpen] = useState(false);
@@ -58,19 +58,44 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
   }, [value]);
 
   useEffect(() => {
-    const s = customerStore.get();
-    if (s.customers.length === 0 && !s.isLoading) void customerStore.fetchCustomers();
+    customerStore.ensureLoaded();
   }, []);
 
-  const matches = useMemo(() => searchCustomers(customers, text, MAX_SHOWN), [customers, text]);
-  // Names as the exact-match rule compares them, worked out once per load.
-  const names = useMemo(() => new Set(customers.map((c) => c.name.trim().toLowerCase())), [customers]);
+  // Until the whole list is in, typed text is looked up by the back end; the answer for older
+  // text stays on screen until the newer one arrives.
+  const askBackEnd = !complete && text.trim() !== '';
+  const [answered, setAnswered] = useState<{ text: string; found: Customer[] } | null>(null);
+  useEffect(() => {
+    if (!askBackEnd) return;
+    let current = true;
+    customerStore.search(text, MAX_SHOWN).then(
+      (found) => current && setAnswered({ text, found }),
+      () => current && setAnswered({ text, found: [] }),
+    );
+    return () => {
+      current = false;
+    };
+  }, [askBackEnd, text]);
+  const searching = askBackEnd && answered?.text !== text;
+
+  const matches = useMemo(
+    () => (askBackEnd ? (answered?.found ?? []) : searchCustomers(customers, text, MAX_SHOWN)),
+    [askBackEnd, answered, customers, text],
+  );
+  // Names as the exact-match rule compares them, worked out once per load; only a whole list can
+  // say nobody has a name.
+  const names = useMemo(
+    () => (complete ? new Set(customers.map((c) => c.name.trim().toLowerCase())) : new Set<string>()),
+    [customers, complete],
+  );
+  const namesNow = useRef(names);
+  namesNow.current = names;
   const exact = text.trim() !== '' && names.has(text.trim().toLowerCase());
   const options: Option[] = useMemo(() => {
     const list: Option[] = matches.map((customer) => ({ kind: 'customer', customer }));
-    if (mayCreate && text.trim() !== '' && !exact) list.push({ kind: 'create' });
+    if (mayCreate && complete && text.trim() !== '' && !exact) list.push({ kind: 'create' });
     return list;
-  }, [matches, exact, text, mayCreate]);
+  }, [matches, exact, text, mayCreate, complete]);
 
   const choose = (customer: Customer | null) => {
     chosen.current = customer;
@@ -89,9 +114,20 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
     setOpen(false);
     if (creatingNow.current) return;
     const typed = textNow.current;
-    const exactNow = typed.trim() !== '' && names.has(typed.trim().toLowerCase());
-    if (mayCreate && leaveOutcome(typed, chosen.current !== null, exactNow) === 'create') startCreating(typed);
-    else setText(chosen.current?.name ?? '');
+    const decide = (exactNow: boolean) => {
+      if (mayCreate && leaveOutcome(typed, chosen.current !== null, exactNow) === 'create') startCreating(typed);
+      else setText(chosen.current?.name ?? '');
+    };
+    if (customerStore.get().complete) {
+      decide(typed.trim() !== '' && namesNow.current.has(typed.trim().toLowerCase()));
+      return;
+    }
+    // Whether the text names somebody needs the whole list: decide once it is in, unless the
+    // cashier came back to the field or changed the text meanwhile.
+    void customerStore.whenLoaded().then(() => {
+      if (textNow.current !== typed || document.activeElement === input.current) return;
+      decide(findByExactName(customerStore.get().customers, typed) !== undefined);
+    });
   };
 
   const take = (option: Option | undefined) => {
@@ -194,7 +230,7 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
           onMouseDown={(e) => e.preventDefault()}
           className="absolute z-40 mt-1 max-h-72 w-full overflow-y-auto rounded-lg border border-slate-200 bg-white py-1 text-sm shadow-lg"
         >
-          {matches.length === 0 && <li className="px-3 py-2 text-slate-400">{T.noCustomers}</li>}
+          {matches.length === 0 && <li className="px-3 py-2 text-slate-400">{searching ? T.searching : T.noCustomers}</li>}
           {options.map((option, i) => (
             <li
               key={option.kind === 'create' ? 'create' : option.customer.id}

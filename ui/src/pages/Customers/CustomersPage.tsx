@@ -21,7 +21,7 @@ const control =
 
 /** The customer directory, the profiles it opens and the customer dialog. */
 export default function CustomersPage() {
-  const { customers, isLoading, error } = useStore(customerStore);
+  const { customers, isLoading, complete, error } = useStore(customerStore);
   const [filters, setFilters] = useState<DirectoryFilters>({ search: '', type: '', minPoints: '', sort: 'name' });
   const [view, setView] = useState<'table' | 'grid'>('table');
   const [profileId, setProfileId] = useState<string | null>(null);
@@ -87,7 +87,7 @@ export default function CustomersPage() {
       </Notice>
     );
   } else if (rows.length === 0) {
-    body = <Notice>{T.noMatches}</Notice>;
+    body = <Notice>{isLoading ? T.loading : T.noMatches}</Notice>;
   } else if (view === 'table') {
     body = <CustomerTable rows={rows} onOpen={(c) => setProfileId(c.id)} resetKey={resetKey} />;
   } else {
@@ -99,7 +99,9 @@ export default function CustomersPage() {
       <header className="flex flex-wrap items-end justify-between gap-4">
         <div>
           <h1 className="text-2xl font-semibold text-ink">{T.title}</h1>
-          <p className="mt-1 text-sm text-slate-500">{T.total(customers.length)}</p>
+          <p className="mt-1 text-sm text-slate-500" aria-live="polite">
+            {complete || !isLoading ? T.total(customers.length) : T.loadingSoFar(customers.length)}
+          </p>
         </div>
         <div className="flex items-center gap-2">
           <div role="group" aria-label="View" className="flex rounded-lg border border-slate-300 bg-white p-0.5">

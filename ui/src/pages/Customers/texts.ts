@@ -2,6 +2,7 @@
 export const T = {
   title: 'Customer Directory',
   total: (n: number) => `Total Customers: ${n.toLocaleString('en-IN')}`,
+  loadingSoFar: (n: number) => `Loading customers… ${n.toLocaleString('en-IN')} so far`,
   newCustomer: 'New Customer',
   search: 'Search customers...',
   minPoints: 'Min Points',
@@ -38,6 +39,7 @@ export const T = {
   // combobox
   pickerPlaceholder: 'Search customer...',
   noCustomers: 'No customers found.',
+  searching: 'Searching…',
   create: (text: string) => `Create "${text}"`,
   clearCustomer: 'Clear customer',
 

@@ -1,1 +1,0 @@
-SELECT * FROM customers ORDER BY name ASC
