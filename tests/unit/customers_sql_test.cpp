@@ -120,8 +120,11 @@ TEST_F(CustomerStatements, WritesNeedTheirCustomerPermissionAndReadsDoNot) {
   app->db.with([](db::Connection& c) { c.exec("DELETE FROM roles"); });
   for (const char* read : {"customers/page", "customers/search", "customers/bills_of_customer", "customers/linked_bills"}) {
     const std::string name = read;
-    const Json params = name == "customers/page" ? Json{"", "", 100} : name == "customers/search" ? Json{"asha", 50} : Json{"c1"};
-    EXPECT_TRUE(run("db_query", cashier, statement(read), params).ok()) << read;
+    Json params = Json::array({"c1"});
+    if (name == "customers/page") params = Json::array({"", "", "100"});
+    if (name == "customers/search") params = Json::array({"asha", "50"});
+    const auto r = run("db_query", cashier, statement(read), params);
+    EXPECT_TRUE(r.ok()) << read << ": " << (r.ok() ? "" : r.error());
   }
 }
 
