@@ -184,8 +184,8 @@ void register_biometric_commands(ipc::CommandTable& table) {
   table.add({"biometric_enrollments_here", {}, biometric_enrollments_here, RunsOn::Ui, ipc::Access::Open});
   table.add({"biometric_enrollments_all", {}, biometric_enrollments_all});
   table.add({"biometric_enroll", {required("token", ArgKind::String), required("userId", ArgKind::String)},
-             biometric_enroll, RunsOn::Async});
-  table.add({"biometric_unlock", {required("userId", ArgKind::String)}, biometric_unlock, RunsOn::Async,
+             biometric_enroll, RunsOn::Device});
+  table.add({"biometric_unlock", {required("userId", ArgKind::String)}, biometric_unlock, RunsOn::Device,
              ipc::Access::Open});
   table.add({"biometric_remove",
              {required("token", ArgKind::String), required("userId", ArgKind::String),

@@ -102,7 +102,7 @@ void register_backup_commands(ipc::CommandTable& table) {
   // so the counter keeps working. The database copy takes its lock in short steps.
   table.add({"trigger_backup",
              {ipc::required("token", ipc::ArgKind::String), ipc::required("password", ipc::ArgKind::String)},
-             trigger_backup, ipc::RunsOn::Async});
+             trigger_backup, ipc::RunsOn::Device});
 }
 
 }  // namespace orv::backup

@@ -14,7 +14,10 @@ namespace orv::ipc {
 using Handler = std::function<Result(CommandContext&, const Args&)>;
 
 // Ui: one at a time, in arrival order, on the command thread. Async: on the worker pool.
-enum class RunsOn { Ui, Async };
+// Device: waits on something outside the program that may never answer (a printer, a serial
+// port, the rate sheet's server, a removable drive, the firewall prompt, the fingerprint
+// reader): on a pool of its own, so such waits never hold up the other commands.
+enum class RunsOn { Ui, Async, Device };
 
 // Session: the caller must be signed in. A command that declares a `token` argument checks it
 // itself (with its own refusal text); for any other the dispatcher checks the `token` it is sent.

@@ -43,11 +43,13 @@ void WorkQueue::run() {
   }
 }
 
-Dispatcher::Dispatcher(CommandTable table, app::AppContext& app, std::size_t pool_threads)
+Dispatcher::Dispatcher(CommandTable table, app::AppContext& app, std::size_t pool_threads,
+                       std::size_t device_threads)
     : table_(std::move(table)),
       app_(app),
       ui_(std::make_unique<WorkQueue>(1)),
-      pool_(std::make_unique<WorkQueue>(pool_threads)) {}
+      pool_(std::make_unique<WorkQueue>(pool_threads)),
+      devices_(std::make_unique<WorkQueue>(device_threads)) {}
 
 void Dispatcher::dispatch(const std::string& name, Json args, std::string window, Done done) {
   const Command* command = table_.find(name);
@@ -63,7 +65,17 @@ void Dispatcher::dispatch(const std::string& name, Json args, std::string window
       // A transport that cannot deliver an answer must not take a worker thread down.
     }
   };
-  (command->runs_on == RunsOn::Ui ? ui_ : pool_)->post(std::move(job));
+  switch (command->runs_on) {
+    case RunsOn::Ui:
+      ui_->post(std::move(job));
+      break;
+    case RunsOn::Async:
+      pool_->post(std::move(job));
+      break;
+    case RunsOn::Device:
+      devices_->post(std::move(job));
+      break;
+  }
 }
 
 Result Dispatcher::call(const std::string& name, Json args, std::string window) {

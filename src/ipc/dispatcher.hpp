@@ -34,13 +34,14 @@ class WorkQueue {
 };
 
 // Routes a call to its command: unknown names and bad arguments are answered before any
-// handler runs; Ui commands go to the single command thread, Async ones to the pool.
+// handler runs; Ui commands go to the single command thread, Async ones to the pool, Device
+// ones to the device pool (a job beyond its threads waits for one of them).
 // No exception leaves a call: every failure becomes an error text.
 class Dispatcher {
  public:
   using Done = std::function<void(Result)>;
 
-  Dispatcher(CommandTable table, app::AppContext& app, std::size_t pool_threads = 4);
+  Dispatcher(CommandTable table, app::AppContext& app, std::size_t pool_threads = 4, std::size_t device_threads = 4);
 
   // `done` runs exactly once, on a worker thread, or at once for a call refused up front.
   void dispatch(const std::string& name, Json args, std::string window, Done done);
@@ -56,6 +57,7 @@ class Dispatcher {
   // Declared last: destroyed first, so their threads stop before the table goes away.
   std::unique_ptr<WorkQueue> ui_;
   std::unique_ptr<WorkQueue> pool_;
+  std::unique_ptr<WorkQueue> devices_;
 };
 
 }  // namespace orv::ipc

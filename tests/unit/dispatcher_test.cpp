@@ -138,6 +138,52 @@ TEST_F(DispatcherTest, AsyncCommandsDoNotWaitForABusyCommandThread) {
   EXPECT_EQ(quick.get().value(), "quick");
 }
 
+TEST_F(DispatcherTest, PrintersThatNeverAnswerHoldUpNoOtherCommand) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::atomic<int> printing = 0;
+  CommandTable table;
+  table.add(open_to_all({"print_job", {}, [&, released](CommandContext&, const Args&) -> Result {
+               ++printing;
+               released.wait();
+               return "printed";
+             }, RunsOn::Device}));
+  table.add(open_to_all({"server_status", {}, [](CommandContext&, const Args&) -> Result { return "up"; }, RunsOn::Async}));
+  table.add(open_to_all({"quick_sync", {}, [](CommandContext&, const Args&) -> Result { return "quick"; }}));
+  auto d = make(std::move(table));
+  // Let the printers go however the test ends, or the dispatcher would wait for them forever.
+  struct Release {
+    std::promise<void>& p;
+    ~Release() {
+      try {
+        p.set_value();
+      } catch (const std::future_error&) {
+      }
+    }
+  } guard{release};
+
+  constexpr int kHung = 5;  // one more than the device threads
+  std::vector<std::promise<Result>> prints(kHung);
+  for (auto& p : prints) d->dispatch("print_job", {}, "main", [&p](Result r) { p.set_value(std::move(r)); });
+  while (printing < 4) std::this_thread::sleep_for(1ms);
+
+  // Four prints hang on their printers; the status and the counter's commands still answer.
+  for (const char* other : {"server_status", "quick_sync"}) {
+    auto answer = std::make_shared<std::promise<Result>>();
+    auto answered = answer->get_future();
+    d->dispatch(other, {}, "main", [answer](Result r) { answer->set_value(std::move(r)); });
+    ASSERT_EQ(answered.wait_for(5s), std::future_status::ready) << other << " waited behind the printers";
+    EXPECT_TRUE(answered.get().ok()) << other;
+  }
+  // The fifth print waits for a device thread rather than taking one from the others.
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(printing, 4);
+
+  release.set_value();
+  for (auto& p : prints) EXPECT_EQ(p.get_future().get().value(), "printed");
+  EXPECT_EQ(printing, kHung);
+}
+
 TEST_F(DispatcherTest, AnswerCarriesTheCallingWindow) {
   CommandTable table;
   table.add(open_to_all({"who", {}, [](CommandContext& ctx, const Args&) -> Result { return ctx.window; }}));

@@ -46,10 +46,10 @@ ipc::Result test_live_bullion_feed(ipc::CommandContext& ctx, const ipc::Args& ar
 
 void register_bullion_commands(ipc::CommandTable& table) {
   // A slow dealer must not hold up the counter: the request runs off the command thread.
-  table.add({"fetch_live_bullion_feed", {}, fetch_live_bullion_feed, ipc::RunsOn::Async});
+  table.add({"fetch_live_bullion_feed", {}, fetch_live_bullion_feed, ipc::RunsOn::Device});
   table.add({"test_live_bullion_feed",
              {ipc::required("token", ipc::ArgKind::String), ipc::required("address", ipc::ArgKind::String)},
-             test_live_bullion_feed, ipc::RunsOn::Async});
+             test_live_bullion_feed, ipc::RunsOn::Device});
 }
 
 }  // namespace orv::devices::bullion

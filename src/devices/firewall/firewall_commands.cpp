@@ -41,8 +41,8 @@ Result mobile_fix_firewall(CommandContext& ctx, const Args&) {
 // Both wait for outside programs (the fix for the user's password), so they run on the pool
 // and leave the other commands free meanwhile.
 void register_firewall_commands(ipc::CommandTable& table) {
-  table.add({"mobile_firewall_status", {}, mobile_firewall_status, ipc::RunsOn::Async});
-  table.add({"mobile_fix_firewall", {}, mobile_fix_firewall, ipc::RunsOn::Async});
+  table.add({"mobile_firewall_status", {}, mobile_firewall_status, ipc::RunsOn::Device});
+  table.add({"mobile_fix_firewall", {}, mobile_fix_firewall, ipc::RunsOn::Device});
 }
 
 }  // namespace orv::devices::firewall

@@ -77,25 +77,25 @@ Result print_html_command(CommandContext& ctx, const Args& args) {
 
 }  // namespace
 
-// All of them wait on devices, so they run on the pool: a printer that is off never holds up
-// the counter.
+// All of them wait on devices, so they run on the device pool: a printer that is off never holds
+// up the counter.
 void register_printer_commands(ipc::CommandTable& table) {
-  table.add({"get_printers", {}, [](CommandContext&, const Args&) { return list_ports(); }, ipc::RunsOn::Async});
+  table.add({"get_printers", {}, [](CommandContext&, const Args&) { return list_ports(); }, ipc::RunsOn::Device});
   table.add({"list_system_printers", {},
              [](CommandContext&, const Args&) {
                platform::CupsPrinters printers;
                return list_printers(printers);
              },
-             ipc::RunsOn::Async});
+             ipc::RunsOn::Device});
   table.add({"print_receipt",
              {ipc::required("portName", ArgKind::String), ipc::required("receiptText", ArgKind::String)},
              print_receipt_command,
-             ipc::RunsOn::Async});
+             ipc::RunsOn::Device});
   table.add({"print_raw",
              {ipc::required("target", ArgKind::Object), ipc::required("dataBase64", ArgKind::String)},
              print_raw_command,
-             ipc::RunsOn::Async});
-  table.add({"print_html", {ipc::required("job", ArgKind::Object)}, print_html_command, ipc::RunsOn::Async});
+             ipc::RunsOn::Device});
+  table.add({"print_html", {ipc::required("job", ArgKind::Object)}, print_html_command, ipc::RunsOn::Device});
 }
 
 }  // namespace orv::devices::printers
