@@ -137,12 +137,14 @@ TEST(ScannerHub, ANewCodeIsInForceAtOnceAndTheServerIsTold) {
 TEST(ScannerHub, CodesChangeWhileOthersCompare) {
   const auto owned = make_hub();
   auto& hub = *owned;
+  hub.set_pairing_code("Zz98Yy76");
   std::atomic<bool> stop{false};
   std::atomic<int> odd{0};
   std::thread reader([&] {
     while (!stop) {
-      const bool a = hub.code_matches("Ab12Cd34"), b = hub.code_matches("Zz98Yy76");
-      if (a && b) ++odd;  // never both
+      // Each read sees one whole code: never a mix of the two, never a code nobody set. (Two
+      // reads in a row may see different codes: the writer runs between them.)
+      if (hub.code_matches("Ab12Cd98") || hub.code_matches("Zz98Yy34")) ++odd;
       const auto code = hub.pairing_code();
       if (code != "Ab12Cd34" && code != "Zz98Yy76") ++odd;
     }
@@ -230,8 +232,8 @@ TEST_F(ScannerCommands, FixingTheFirewall) {
   } cases[] = {
       {{true, 0, "", ""}, true, "Phones can now connect to this computer.", std::nullopt},
       {{true, 0, "", ""}, false, std::nullopt, "The firewall rule could not be added."},
-      {{true, 126, "", ""}, true, std::nullopt, "Windows did not grant administrator permission."},
-      {{true, 1, "", ""}, true, std::nullopt, "Windows did not grant administrator permission."},
+      {{true, 126, "", ""}, true, std::nullopt, "The system did not grant administrator permission."},
+      {{true, 1, "", ""}, true, std::nullopt, "The system did not grant administrator permission."},
       {{false, -1, "", "No such file or directory"}, true, std::nullopt, "No such file or directory"},
   };
   install_hub();
