@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 std::string system_text(int err) { return std::strerror(err); }
 
 bool is_serial_name(const std::string& name) {
-  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM", "rfcomm"}) {
     const std::size_t n = std::strlen(prefix);
     if (name.size() > n && name.compare(0, n, prefix) == 0 &&
         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -84,7 +84,9 @@ SerialPortList list_serial_ports(const fs::path& sys_class_tty, const fs::path& 
     const std::string name = it->path().filename().string();
     if (!is_serial_name(name)) continue;
     std::error_code probe;
-    if (!fs::exists(it->path() / "device", probe) || !uart_found(it->path())) continue;
+    // A Bluetooth printer bound with rfcomm is a virtual tty: it has no device behind it.
+    const bool bluetooth = name.starts_with("rfcomm");
+    if (!bluetooth && (!fs::exists(it->path() / "device", probe) || !uart_found(it->path()))) continue;
     if (!fs::exists(dev / name, probe)) continue;
     names.push_back(name);
   }

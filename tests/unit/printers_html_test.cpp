@@ -98,7 +98,7 @@ TEST(HtmlPrintOutcome, Texts) {
       {{S::PrinterUnavailable, ""}, &named, false,
        "Printer \"Counter A4\" is not available. Check that it is on and connected."},
       {{S::PrinterUnavailable, ""}, &fallback, false,
-       "No default printer is set in Windows. Choose a printer in the print window."},
+       "No default printer is set on this computer. Choose a printer in the print window."},
       {{S::Failed, "Error printing: paper jam"}, &named, false, "Printing failed: Error printing: paper jam"},
       {{S::OtherError, ""}, &named, false, "The printer reported an error."},
       {{S::Unsupported, "no print support"}, &named, false, "UNSUPPORTED: no print support"},

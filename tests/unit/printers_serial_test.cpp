@@ -210,10 +210,13 @@ TEST(SerialPortList, OnlyPortsWithADevice) {
   t.add("ttyACM1", false, std::nullopt, true);  // no device behind it
   t.add("tty0", true, std::nullopt, true);      // a console, not a serial port
   t.add("ttyUSBx", true, std::nullopt, true);
+  t.add("rfcomm0", false, std::nullopt, true);  // a Bluetooth receipt printer: virtual, no device
+  t.add("rfcomm1", false, std::nullopt, false);  // released: gone from /dev
   const auto list = platform::list_serial_ports(t.sys, t.dev);
   ASSERT_FALSE(list.error);
   const auto d = [&](const char* n) { return (t.dev / n).string(); };
-  EXPECT_EQ(list.ports, (std::vector<std::string>{d("ttyACM0"), d("ttyS0"), d("ttyS2"), d("ttyS10"), d("ttyUSB0")}));
+  EXPECT_EQ(list.ports,
+            (std::vector<std::string>{d("rfcomm0"), d("ttyACM0"), d("ttyS0"), d("ttyS2"), d("ttyS10"), d("ttyUSB0")}));
 
   const auto r = devices::printers::list_ports(t.sys, t.dev);
   EXPECT_EQ(r.value(), Json(list.ports));

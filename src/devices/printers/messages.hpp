@@ -34,8 +34,13 @@ inline constexpr const char* kUnsupported = "UNSUPPORTED: {}";
 inline constexpr const char* kPrintingFailed = "Printing failed: {}";
 inline constexpr const char* kPrinterUnavailable =
     "Printer \"{}\" is not available. Check that it is on and connected.";
+#ifdef _WIN32
 inline constexpr const char* kNoDefaultPrinter =
     "No default printer is set in Windows. Choose a printer in the print window.";
+#else
+inline constexpr const char* kNoDefaultPrinter =
+    "No default printer is set on this computer. Choose a printer in the print window.";
+#endif
 inline constexpr const char* kPrinterError = "The printer reported an error.";
 inline constexpr const char* kNoAnswer = "The printer did not respond. Check that it is on and connected.";
 inline constexpr const char* kStoppedUnexpectedly = "Printing stopped unexpectedly.";
