@@ -151,5 +151,3 @@ export const urdNumbersOf = (answer: unknown): string[] => {
   return Array.isArray(list) ? list.filter((n): n is string => typeof n === 'string') : [];
 };
 
-/** The lines the save itself marks sold: those taken from a stock piece. */
-export const isStockLinked = (line: Pick<BillLine, 'itemId'>): boolean => (line.itemId ?? '').trim() !== '';

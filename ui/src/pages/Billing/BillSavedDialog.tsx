@@ -33,7 +33,9 @@ export function BillSavedDialog({ saved, onClose }: { saved: SavedBill | null; o
       <div className="flex items-start gap-3">
         <CheckCircle2 size={28} className="shrink-0 text-emerald-600" aria-hidden />
         <div>
-          <p className="text-lg font-semibold text-ink tabular-nums">#{saved?.billNumber}</p>
+          <p className="text-lg font-semibold text-ink tabular-nums" data-testid="saved-number">
+            #{saved?.billNumber}
+          </p>
           {saved && saved.urdNumbers.length > 0 && <p className="text-sm text-slate-600">URD Purchase: {saved.urdNumbers.join(', ')}</p>}
           <p className="mt-1 text-slate-600">The bill has been stored successfully.</p>
           <p id="preview-not-ready" className="sr-only">
