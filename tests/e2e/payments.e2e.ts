@@ -288,6 +288,7 @@ describe('payments and the final save', () => {
     // A draft's number belongs to no series: nothing is freed.
     expect(text).not.toContain('Bill number');
     await del.getByLabel('Reason (optional)').fill('Entered by mistake');
+    await page.screenshot({ path: join(artifacts, 'bill-delete.png'), animations: 'disabled' });
     await del.getByRole('button', { name: 'Delete bill' }).click();
     await expect.poll(() => page.getByText(`Bill ${draft} deleted. Its number is free for the next bill.`).isVisible()).toBe(true);
     await expect.poll(() => del.count()).toBe(0);
@@ -317,7 +318,13 @@ describe('a cashier at the counter', () => {
     cashier = await browser.context.newPage();
     await cashier.setViewportSize({ width: 1366, height: 768 });
     cashier.on('pageerror', (e) => errors.push(e.message));
-    await signInOnPage(cashier, server, 'ASHA', CASHIER_PIN);
+    // The browser remembers the owner from this morning: sign in as another user.
+    await cashier.goto(server.readyUrl);
+    await cashier.getByRole('button', { name: 'Other user' }).click();
+    await cashier.getByLabel('Employee ID').fill('ASHA');
+    await cashier.getByLabel('Secure PIN').fill(CASHIER_PIN);
+    await cashier.getByRole('button', { name: 'Access System' }).click();
+    await cashier.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
   });
 
   it('sells a piece found by its HUID, paid part cash, part UPI, with old gold taken in', async () => {
