@@ -42,9 +42,14 @@ export function AdminAuthDialog({ open, debt, limit, onCancel, onAuthorised }: A
     setChecking(true);
     setError(null);
     try {
-      const answer = await invoke<{ authorized?: boolean }>('verify_admin_pin', { token: sessionStore.get().token ?? '', employeeId, pin });
+      const answer = await invoke<{ authorized?: boolean; message?: string }>('verify_admin_pin', {
+        token: sessionStore.get().token ?? '',
+        employeeId,
+        pin,
+      });
       if (answer?.authorized === true) onAuthorised({ employeeId, pin });
-      else setError(NOT_AN_ADMIN);
+      // A refusal says why (a wrong PIN, or too many tries in a row).
+      else setError(answer?.message || NOT_AN_ADMIN);
     } catch (e) {
       setError(errorText(e, NOT_AN_ADMIN));
     } finally {
