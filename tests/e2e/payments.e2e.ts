@@ -333,7 +333,7 @@ describe('a cashier at the counter', () => {
     await cashier.keyboard.press('Enter');
     await cashier.getByRole('button', { name: 'Add HUID, line 1' }).click();
     await cashier.keyboard.type('ab12cd');
-    await expect.poll(() => cashier.getByText('Inventory Matched: Gold Ring (GOL26-0001)').isVisible()).toBe(true);
+    await expect.poll(() => cashier.getByText('Inventory Matched: Gold Ring (GOL26-0001)').isVisible(), { timeout: 5000 }).toBe(true);
     expect(await cashier.getByLabel('Item name, line 1').inputValue()).toBe('Gold Ring');
     // 4 g at 97% of 7,450 = 28,906.00; + 3% GST = 29,773.18; less 2 g of old gold at 7,450, 2% loss
     // = 14,602.00: 15,171.18 → ₹15,171.
@@ -369,7 +369,8 @@ describe('a cashier at the counter', () => {
   });
 
   it('needs an admin’s PIN to take a customer over the credit limit', async () => {
-    await composeBill(cashier, 'Ravi Shah');
+    // The desk's final payable counts the ₹45,000 Ravi owes.
+    await composeBill(cashier, 'Ravi Shah', '9708.74', '₹55,000.00');
     await openPayment(cashier);
     const pay = paymentDialog(cashier);
     expect(await pay.getByTestId('pay-dues').textContent()).toBe('+ ₹45,000.00');
@@ -420,7 +421,8 @@ describe('a cashier at the counter', () => {
   it('with no credit limit the authorisation is never asked', async () => {
     await execute('shop_config/save_credit_config.sql', [JSON.stringify({ maxCreditLimit: 0, dueDays: 30, highValueThreshold: 50000 })]);
     await cashier.reload();
-    await composeBill(cashier, 'Ravi Shah');
+    // ₹45,000 and the ₹7,000 left on the last bill.
+    await composeBill(cashier, 'Ravi Shah', '9708.74', '₹62,000.00');
     await openPayment(cashier);
     await cashier.keyboard.press('Enter');
     await cashier.keyboard.type('1000');
