@@ -398,6 +398,7 @@ describe('a cashier at the counter', () => {
     await auth.getByLabel('Admin PIN / Password').fill(CASHIER_PIN);
     await auth.getByLabel('Admin PIN / Password').press('Enter');
     await expect.poll(() => auth.getByRole('alert').textContent()).toBe('Invalid Admin credentials or user is not an Admin.');
+    await cashier.screenshot({ path: join(artifacts, 'payment-admin-authorization.png'), animations: 'disabled' });
     // Nothing was saved while the authorisation was refused.
     expect(await query('customers/bills_of_customer.sql', [customers['Ravi Shah']!])).toHaveLength(1);
 
@@ -409,6 +410,7 @@ describe('a cashier at the counter', () => {
     const preview = saved.getByRole('button', { name: 'Preview / Print / Save PDF' });
     expect(await preview.isDisabled()).toBe(true);
     expect(await preview.getAttribute('title')).toBe('Invoice preview is not ready yet.');
+    await cashier.screenshot({ path: join(artifacts, 'payment-bill-saved.png'), animations: 'disabled' });
     const number = ((await saved.getByTestId('saved-number').textContent()) ?? '').replace(/^#/, '');
     await saved.getByRole('button', { name: 'New Bill' }).click();
 
