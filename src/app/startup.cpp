@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "auth/default_roles.hpp"
 #include "db/connection.hpp"
 #include "db/schema.hpp"
 #include "platform/file_io.hpp"
@@ -21,6 +22,7 @@ std::unique_ptr<AppContext> initialize(const std::filesystem::path& data_dir) {
   for (const char* suffix : {"-wal", "-shm"}) platform::make_private_file(db_file.string() + suffix, false);
   auto connection = db::Connection::open(db_file);
   db::bring_up_to_date(connection);
+  auth::ensure_default_roles(connection);
   return std::make_unique<AppContext>(data_dir, std::move(connection));
 }
 

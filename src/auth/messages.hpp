@@ -33,6 +33,10 @@ inline constexpr const char* kSuperAdminFlag = "VALIDATION_ERROR: isSuperAdmin m
 inline constexpr const char* kActiveFlag = "VALIDATION_ERROR: isActive must be 0 or 1.";
 
 inline constexpr const char* kUnauthorized = "Unauthorized";
+inline constexpr const char* kSessionExpired = "UNAUTHORIZED_IPC_CALL: Invalid or expired session token.";
+
+// An admin's PIN asked for on someone else's screen (a bill over the credit limit).
+inline constexpr const char* kNotAnAdmin = "Invalid Admin credentials or user is not an Admin.";
 
 // Fingerprint sign-in.
 inline constexpr const char* kNoReader = "This PC has no fingerprint reader.";

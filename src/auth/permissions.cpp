@@ -1,5 +1,8 @@
 #include "auth/permissions.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "auth/identity.hpp"
@@ -20,15 +23,31 @@ bool has_permission(db::Connection& conn, const std::string& user_id, const std:
   }
   if (!role || role->empty()) return false;
 
-  auto st = db::prepare(conn, "SELECT permissions FROM roles WHERE id = ?", {*role});
-  if (!st.step()) return false;
-  const auto text = db::column_text_if(st, 0).value_or("{}");
-  const auto map = nlohmann::json::parse(text, nullptr, false);
+  const auto map = role_map(conn, *role);
   if (!map.is_object()) return false;
   const auto m = map.find(module);
   if (m == map.end() || !m->is_object()) return false;
   const auto a = m->find(action);
   return a != m->end() && a->is_boolean() && a->get<bool>();
+}
+
+nlohmann::json role_map(db::Connection& conn, const std::string& role_id) {
+  auto st = db::prepare(conn, "SELECT permissions FROM roles WHERE id = ?", {role_id});
+  if (!st.step()) return nullptr;
+  const auto text = db::column_text_if(st, 0);
+  if (!text) return nullptr;
+  auto map = nlohmann::json::parse(*text, nullptr, false);
+  if (!map.is_object()) return nullptr;
+  return map;
+}
+
+bool is_admin(db::Connection& conn, const std::string& user_id) {
+  auto st = db::prepare(conn, "SELECT is_super_admin, role_id FROM users WHERE id = ? AND is_active = 1", {user_id});
+  if (!st.step()) return false;
+  if (flag_set(db::column_int_if(st, 0))) return true;
+  std::string role = db::column_text_if(st, 1).value_or("");
+  std::transform(role.begin(), role.end(), role.begin(), [](unsigned char c) { return std::tolower(c); });
+  return role.find("admin") != std::string::npos;
 }
 
 void guard_user(app::AppContext& app, const std::string& user_id, const Need& need, const std::string& denial_text) {

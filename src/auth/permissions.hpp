@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/app_context.hpp"
 #include "db/connection.hpp"
 
@@ -12,6 +14,14 @@ namespace orv::auth {
 // role's permission map grants with the JSON value true. Database errors throw DbError.
 bool has_permission(db::Connection& conn, const std::string& user_id, const std::string& module,
                     const std::string& action);
+
+// The permission map of role `role_id` as stored: a JSON object, or null when there is no such
+// role, its map is NULL or not text, or the text is not a JSON object. Database errors throw.
+nlohmann::json role_map(db::Connection& conn, const std::string& role_id);
+
+// True for an active user who is a super admin or whose role id contains "admin" in any case:
+// who may authorise what needs an admin (a bill over the customer's credit limit).
+bool is_admin(db::Connection& conn, const std::string& user_id);
 
 struct Need {
   std::string module;

@@ -2,6 +2,7 @@
 
 #include "auth/identity.hpp"
 #include "auth/messages.hpp"
+#include "auth/permissions.hpp"
 #include "auth/rules.hpp"
 #include "db/bind.hpp"
 
@@ -12,6 +13,17 @@ namespace {
 bool still_active(db::Connection& conn, const std::string& user_id) {
   auto st = db::prepare(conn, "SELECT is_active FROM users WHERE id = ?", {user_id});
   return st.step() && flag_set(db::column_int_if(st, 0));
+}
+
+// The role's map for the sign-in answer; one that cannot be read is answered as null, like a
+// missing one, and the front end falls back to its read-only map.
+nlohmann::json permissions_of(db::Connection& conn, const nlohmann::json& role_id) {
+  if (!role_id.is_string()) return nullptr;
+  try {
+    return role_map(conn, role_id.get<std::string>());
+  } catch (const db::DbError&) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -41,6 +53,7 @@ nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, cons
             {"name", now.name},
             {"role_id", now.role_id},
             {"is_super_admin", now.super_admin},
+            {"permissions", permissions_of(conn, now.role_id)},
             {"token", nullptr},
             {"message", message}};
   });

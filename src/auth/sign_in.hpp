@@ -23,7 +23,9 @@ struct SignInUser {
 // kInactive) and gets no session; a name or role changed meanwhile is answered as it now is.
 // Then it stamps last_login (a failure there does not stop the sign-in), opens a session, checks
 // once more that the user is still active (save_user ends sessions after its change is written),
-// and answers success with `message`. Answers whether a session was opened in "success".
+// and answers success with `message`, the user's role map under "permissions" (null when the role
+// has no roles row or its map is not a JSON object). Answers whether a session was opened in
+// "success".
 nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, const std::string& message);
 
 // The answer of a sign-in that was refused.

@@ -12,7 +12,9 @@ void register_bill_commands(ipc::CommandTable& table) {
   const auto token = required("token", ArgKind::String);
   const auto text = [](const char* key) { return required(key, ArgKind::String); };
 
-  table.add({"secure_save_bill", {token, required("billData", ArgKind::Object)}, secure_save_bill});
+  table.add({"secure_save_bill",
+             {token, required("billData", ArgKind::Object), optional("creditOverride", ArgKind::Object)},
+             secure_save_bill});
   table.add({"bill_dependencies", {token, text("billId")}, bill_dependencies});
   table.add({"secure_process_return", {token, required("returnData", ArgKind::Object)}, secure_process_return});
   table.add({"secure_cancel_bill", {token, text("billId"), optional("reason", ArgKind::String)}, secure_cancel_bill});

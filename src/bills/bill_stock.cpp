@@ -23,6 +23,8 @@ void write_movement(db::Connection& conn, const std::string& item_id, const char
       {new_uuid(), item_id, std::string(movement), in.bill_id, std::string(from), std::string(to), in.user_id, in.now});
 }
 
+}  // namespace
+
 std::vector<std::string> pieces_sold_by_bill(db::Connection& conn, const std::string& bill_id) {
   auto st = db::prepare(conn,
                         "SELECT item_id FROM stock_movements WHERE ref_type = 'bill' AND ref_id = ?1 AND "
@@ -35,6 +37,8 @@ std::vector<std::string> pieces_sold_by_bill(db::Connection& conn, const std::st
   }
   return ids;
 }
+
+namespace {
 
 void put_back(db::Connection& conn, const BillStockInput& in) {
   for (const auto& item_id : pieces_sold_by_bill(conn, in.bill_id)) {

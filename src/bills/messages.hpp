@@ -41,6 +41,24 @@ inline constexpr const char* kUrdInsertError = "URD insert error: ";
 inline constexpr const char* kNoLongerInStock =
     "CONCURRENCY_ERROR: Item {} is no longer in stock (current status: {}).";
 
+// Payments of a sale: cash limit, credit limit, advance and older dues.
+inline constexpr const char* kCashReceiptBlock =
+    "COMPLIANCE_BLOCK: cash of ₹2,00,000 or more cannot be received for one bill (Income Tax Act §269ST). Take the "
+    "rest by UPI, card, cheque or bank transfer.";
+inline constexpr const char* kCreditLimit = "VALIDATION_ERROR: credit limit exceeded; an admin must authorise this bill.";
+inline constexpr const char* kNotRupees = "VALIDATION_ERROR: {} must be a number of rupees, 0 or more.";
+inline constexpr const char* kAdvanceUsedMismatch =
+    "VALIDATION_ERROR: advanceUsed must equal the sum of the payments marked isAdvanceCredit.";
+inline constexpr const char* kAdvanceAboveBalance =
+    "VALIDATION_ERROR: the advance used is more than the customer's advance balance.";
+inline constexpr const char* kSettlementNeedsCustomer =
+    "VALIDATION_ERROR: an advance or a payment toward older dues needs a customer.";
+inline constexpr const char* kDuesAboveOwed =
+    "VALIDATION_ERROR: the payment toward older dues is more than the customer owes on other bills.";
+inline constexpr const char* kDuesOnEdit =
+    "VALIDATION_ERROR: an edited bill cannot take money toward older dues; collect it in Credit Payments.";
+inline constexpr const char* kPaidWithBill = "Paid with bill {}";
+
 // Returning, cancelling, deleting and duplicating a bill.
 inline constexpr const char* kBillNotFound = "Bill not found";
 inline constexpr const char* kAlreadyCancelledReturn = "Bill {} was already cancelled.";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bills/bill_numbers.hpp"
+#include "bills/bill_stock.hpp"
 #include "bills/loyalty.hpp"
 #include "bills/messages.hpp"
 #include "core/error.hpp"
@@ -53,6 +54,13 @@ std::optional<Piece> piece_by_sku(db::Connection& conn, const std::string& sku, 
   return piece_of(st);
 }
 
+// A piece this bill's own save marked sold ("sale_out") and still holds.
+std::optional<Piece> piece_held(db::Connection& conn, const std::string& item_id, const std::string& bill_id) {
+  if (item_id.empty() || !bill_still_holds(conn, item_id, bill_id)) return std::nullopt;
+  auto st = db::prepare(conn, "SELECT id, name, COALESCE(sku, '') FROM items WHERE id = ?1", {item_id});
+  return piece_of(st);
+}
+
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\n\r\f\v");
   if (first == std::string::npos) return {};
@@ -63,6 +71,12 @@ void resolve_lines(db::Connection& conn, const std::string& bill_id, const std::
                    const std::optional<std::string>& items, DependencyReport& report) {
   Json stock = Json::array();
   Json unregistered = Json::array();
+  const auto add = [&](const Piece& piece) {
+    auto& ids = report.stock_item_ids;
+    if (std::find(ids.begin(), ids.end(), piece.id) != ids.end()) return;
+    ids.push_back(piece.id);
+    stock.push_back({{"id", piece.id}, {"name", piece.name}, {"sku", piece.sku}});
+  };
   const Json lines = items ? parse_json(*items) : Json();
   if (lines.is_array()) {
     Json refs = Json::array({bill_id, number});
@@ -76,18 +90,20 @@ void resolve_lines(db::Connection& conn, const std::string& bill_id, const std::
       const db::Param line_id = line.is_object() && line.contains("id") && line["id"].is_string()
                                     ? db::Param(line["id"].get<std::string>())
                                     : db::Param(nullptr);
-      auto piece = piece_by_sale(conn, line_id, bill_id, number);
+      auto piece = piece_held(conn, text_field(line, "itemId"), bill_id);
+      if (!piece) piece = piece_by_sale(conn, line_id, bill_id, number);
       const std::string sku = trimmed(text_field(line, "sku"));
       if (!piece && !sku.empty()) piece = piece_by_sku(conn, sku, refs_text);
       if (!piece) {
         unregistered.push_back(name);
         continue;
       }
-      auto& ids = report.stock_item_ids;
-      if (std::find(ids.begin(), ids.end(), piece->id) != ids.end()) continue;
-      ids.push_back(piece->id);
-      stock.push_back({{"id", piece->id}, {"name", piece->name}, {"sku", piece->sku}});
+      add(*piece);
     }
+  }
+  // The save's own sales whose line was passed over (no name): the bill holds them all the same.
+  for (const auto& item_id : pieces_sold_by_bill(conn, bill_id)) {
+    if (auto piece = piece_held(conn, item_id, bill_id)) add(*piece);
   }
   report.json["stockItems"] = std::move(stock);
   report.json["unregisteredLines"] = std::move(unregistered);

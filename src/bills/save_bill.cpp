@@ -1,14 +1,19 @@
+#include <cctype>
+
 #include <fmt/format.h>
 
 #include "app/app_context.hpp"
 #include "audit/audit.hpp"
+#include "auth/admin_pin.hpp"
 #include "auth/permissions.hpp"
 #include "bills/bill_data.hpp"
 #include "bills/bill_stock.hpp"
 #include "bills/commands.hpp"
+#include "bills/dues.hpp"
 #include "bills/loyalty.hpp"
 #include "bills/messages.hpp"
 #include "bills/old_metal.hpp"
+#include "bills/settlement.hpp"
 #include "bills/urd_sync.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -101,6 +106,69 @@ void update_bill(db::Connection& conn, const BillData& b, const std::string& use
   });
 }
 
+// Cash limits are about money received: a purchase pays out, and is not checked here.
+bool receives_money(const BillData& b) {
+  std::string type = b.bill_type;
+  for (auto& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type != "purchase";
+}
+
+// The admin a `creditOverride` {employeeId, pin} names, when their PIN checks out. Checked before
+// the save takes the database lock (bcrypt takes a fifth of a second).
+std::optional<std::string> override_admin(ipc::CommandContext& ctx, const Json& override) {
+  if (!override.is_object()) return std::nullopt;
+  return auth::check_admin_pin(ctx.app, text_field(override, "employeeId"), text_field(override, "pin")).admin_id;
+}
+
+// The customer's advance and older dues, in the bill's transaction. An edit first undoes what the
+// stored bill did to the advance; money toward older dues is never taken again by an edit (the
+// caller refuses it), so what the bill once paid there stays paid.
+void settle(db::Connection& conn, const BillData& b, const Settlement& s, const StoredBill& old,
+            const std::string& user, const std::string& mode) {
+  const bool undone = b.is_update && old.customer && (old.advance_used > 0 || old.advance_added > 0);
+  if (undone) undo_advance(conn, *old.customer, old.advance_used, old.advance_added);
+  if (b.customer && (s.advance_used > 0 || s.advance_added > 0 || (undone && old.customer == b.customer))) {
+    apply_advance(conn, *b.customer, s.advance_used, s.advance_added);
+  }
+  if (undone && old.customer != b.customer) apply_advance(conn, *old.customer, 0, 0);
+  db::execute(conn, "UPDATE bills SET advance_used = ?1, advance_added = ?2 WHERE id = ?3",
+              {s.advance_used, s.advance_added, b.id});
+  if (!(s.dues_paid > 0)) return;
+
+  const Json entry = {{"type", mode.empty() ? "Cash" : mode},
+                      {"date", b.now},
+                      {"note", fmt::format(fmt::runtime(msg::kPaidWithBill), b.bill_number)},
+                      {"accNote", ""},
+                      {"paidWithBillId", b.id}};
+  const auto applied = collect_oldest_dues_first(conn, {*b.customer, s.dues_paid, b.id, entry, b.now});
+  db::execute(conn, "UPDATE bills SET dues_paid = ?1 WHERE id = ?2", {s.dues_paid, b.id});
+  Json list = Json::array();
+  for (const auto& a : applied) list.push_back({{"bill", a.bill_number}, {"amount", a.amount}});
+  audit::write_audit_in(conn, {user, "credit_payments", "collect_payment", *b.customer, "{}",
+                               dump_json({{"mode", entry["type"]},
+                                          {"total", s.dues_paid},
+                                          {"applied", std::move(list)},
+                                          {"note", entry["note"]},
+                                          {"paidWithBill", b.bill_number}})});
+}
+
+// A final sale that leaves the customer owing more than the shop's limit needs an admin: the
+// biller, or the one whose PIN came with the save. An edit that does not raise what the same
+// customer owes on the bill was allowed when it was first saved.
+void check_credit_limit(db::Connection& conn, const BillData& b, const StoredBill& old, const std::string& user,
+                        const std::optional<std::string>& admin) {
+  if (!b.is_final() || b.is_estimate() || !b.customer || !(to_paise(b.balance_due) > 0)) return;
+  if (b.is_update && old.customer == b.customer && to_paise(b.balance_due) <= to_paise(old.balance_due)) return;
+  const double limit = credit_limit(conn);
+  if (!(limit > 0)) return;
+  const double debt = previous_dues(conn, *b.customer, b.id) + b.balance_due;
+  if (to_paise(debt) <= to_paise(limit)) return;
+  if (auth::is_admin(conn, user)) return;
+  if (!admin) throw CommandError(msg::kCreditLimit);
+  audit::write_audit_in(conn, {user, "billing", "credit_override", b.bill_number, "{}",
+                               dump_json({{"authorizedBy", *admin}, {"debt", debt}, {"limit", limit}})});
+}
+
 }  // namespace
 
 Result secure_save_bill(CommandContext& ctx, const Args& args) {
@@ -113,12 +181,22 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
   const std::string user = auth::guard(ctx.app, args.str("token"), need, msg::kUnauthorized,
                                        fmt::format(fmt::runtime(msg::kDenyBills), action));
 
+  const Settlement settlement = read_settlement(raw);
+  const PaymentsRead paid = read_payments(b.payments);
+  if (!same_rupees(settlement.advance_used, paid.advance_credit)) throw CommandError(msg::kAdvanceUsedMismatch);
+  if (receives_money(b) && cash_limit_reached(paid.cash)) throw CommandError(msg::kCashReceiptBlock);
+  if (settlement.any() && !b.customer) throw CommandError(msg::kSettlementNeedsCustomer);
+  if (b.is_update && settlement.dues_paid > 0) throw CommandError(msg::kDuesOnEdit);
+  const auto admin = override_admin(ctx, args.opt_json("creditOverride"));
+
   std::string before = "{}";
   std::vector<std::string> urd_numbers;
   ctx.app.db.with([&](db::Connection& conn) {
     db::Transaction tx(conn);
+    StoredBill old;
     if (b.is_update) {
       before = before_state(conn, b.id);
+      old = stored_bill(conn, b.id);
       update_bill(conn, b, user, before);
     } else {
       insert_bill(conn, b, user);
@@ -135,6 +213,8 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
       award_loyalty(conn, *b.customer, b.total);
     }
     if (books_effects) mark_bill_stock(conn, {b.id, user, b.now, b.items, b.is_update});
+    settle(conn, b, settlement, old, user, paid.mode);
+    check_credit_limit(conn, b, old, user, admin);
     audit::write_audit_in(conn, {user, "billing", action, b.bill_number, before, dump_json(raw)});
     tx.commit();
   });

@@ -13,7 +13,7 @@ struct AddedColumn {
 };
 
 // Columns that older files lack, tested and added in this order.
-constexpr std::array<AddedColumn, 9> kAddedColumns = {{
+constexpr std::array<AddedColumn, 12> kAddedColumns = {{
     {"bills", "status", "TEXT DEFAULT 'final'"},
     {"bills", "sales_person_id", "TEXT"},
     {"customers", "referred_by", "TEXT"},
@@ -23,6 +23,10 @@ constexpr std::array<AddedColumn, 9> kAddedColumns = {{
     {"gold_rates", "silver_l_rate", "REAL"},
     {"gold_rates", "silver_l_type", "TEXT"},
     {"bills", "vendor_bill_number", "TEXT"},
+    // What a sale did to the customer's advance and older dues, so that an edit can undo it.
+    {"bills", "advance_used", "REAL DEFAULT 0"},
+    {"bills", "advance_added", "REAL DEFAULT 0"},
+    {"bills", "dues_paid", "REAL DEFAULT 0"},
 }};
 
 struct TimestampColumn {

@@ -130,7 +130,8 @@ constexpr std::array<std::string_view, 31> kStatements = {
   recorded_by TEXT,
   created_at TEXT
 ))",
-    // status, sales_person_id and vendor_bill_number are added by the migration step.
+    // status, sales_person_id, vendor_bill_number, advance_used, advance_added and dues_paid are
+    // added by the migration step.
     R"(CREATE TABLE IF NOT EXISTS bills (
   id TEXT PRIMARY KEY,
   bill_number TEXT NOT NULL UNIQUE,

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/host_commands.hpp"
+#include "auth/admin_pin.hpp"
 #include "auth/biometric_commands.hpp"
 #include "auth/user_commands.hpp"
 #include "customers/birthday_commands.hpp"
@@ -53,6 +54,7 @@ CommandTable build_command_table() {
   devices::scanner::register_scanner_commands(table);
   auth::register_user_commands(table);
   auth::register_biometric_commands(table);
+  auth::register_admin_pin_commands(table);
   devices::bullion::register_bullion_commands(table);
   devices::printers::register_printer_commands(table);
   customers::register_birthday_commands(table);

@@ -281,14 +281,7 @@ class ShopWriter {
   void write_users() {
     db::exec_one(conn_, "DELETE FROM users");  // at most the one set-up account, checked above
     Batches tx(conn_, 1000);
-    Insert role(conn_, "INSERT OR IGNORE INTO roles (id, name, permissions) VALUES (?1, ?2, ?3)");
-    // Whoever bills also adds and corrects customers at the desk; only the manager deletes them.
-    role("cashier", "Cashier",
-         R"({"billing":{"create":true},"inventory":{"edit":true},"urd":{"manage":true},)"
-         R"("customers":{"create":true,"edit":true}})");
-    role("manager", "Manager",
-         R"({"billing":{"create":true,"edit":true,"delete":true},"inventory":{"edit":true,"delete":true},)"
-         R"("urd":{"manage":true},"customers":{"create":true,"edit":true,"delete":true}})");
+    // The roles are the shop's defaults, made when the folder was opened.
     Insert user(conn_,
                 "INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, created_at) "
                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?7)");

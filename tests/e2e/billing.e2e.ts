@@ -336,13 +336,18 @@ describe('the billing desk', () => {
     await pan.getByLabel('PAN').pressSequentially('abcde1234fz');
     expect(await pan.getByLabel('PAN').inputValue()).toBe('ABCDE1234F');
     await pan.getByLabel('PAN').press('Enter');
-    await answerMessage('Proceed to Payment', 'Taking payment is not built yet');
+    const payment = dialog('Payment & Settlement');
+    await expect.poll(() => payment.getByTestId('pay-bill-amount').textContent()).toBe('₹2,23,299.00');
+    await payment.getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => payment.count()).toBe(0);
     const [customer] = (await query('customers/search.sql', ['kavya raman', '10'])).filter((c) => c.name === 'Kavya Raman');
     expect(customer!.pan_number).toBe('ABCDE1234F');
 
     // With the PAN on file the checks pass straight through.
     await proceed.click();
-    await answerMessage('Proceed to Payment', 'Taking payment is not built yet');
+    await expect.poll(() => payment.isVisible()).toBe(true);
+    await payment.getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => payment.count()).toBe(0);
   });
 
   it('clears the desk after asking, and at once on Ctrl+N', async () => {

@@ -296,6 +296,43 @@ TEST_F(BillReverse, TheCallerNeedsDeleteOnBilling) {
     "record_ref": "b1", "before_state": "{}", "after_state": "{\"originalBillId\":\"b1\",\"refundAmount\":5}"}])"));
 }
 
+TEST_F(BillReverse, PiecesTheSaveItselfSoldComeBackOnCancelDeleteAndReturn) {
+  struct Case {
+    const char* command;
+    const char* movement;
+  } cases[] = {
+      {"secure_cancel_bill", "bill_cancellation"},
+      {"secure_delete_bill", "bill_deletion_reversal"},
+      {"secure_process_return", "sale_return"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string id = "bill" + std::to_string(++n), ring = "ring" + std::to_string(n),
+                      chain = "chain" + std::to_string(n);
+    add_item(ring, "GOL26-1" + std::to_string(n), "in_stock", "Ring");
+    add_item(chain, "GOL26-2" + std::to_string(n), "in_stock", "Chain");
+    // Lines that came from stock carry only the piece's id; one has lost its name.
+    const Json lines = Json::array({{{"id", "l1"}, {"name", "Ring"}, {"itemId", ring}},
+                                    {{"id", "l2"}, {"name", " "}, {"itemId", chain}},
+                                    {{"id", "l3"}, {"name", "Loose"}}});
+    ASSERT_TRUE(save(bill(id, std::to_string(500 + n), 9000, {{"items", lines.dump()}})).ok());
+    ASSERT_EQ(item_status(ring), "sold");
+
+    const auto report = call("bill_dependencies", {{"token", admin}, {"billId", id}});
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(report.value()["stockItems"],
+              Json::array({{{"id", ring}, {"name", "Ring"}, {"sku", "GOL26-1" + std::to_string(n)}},
+                           {{"id", chain}, {"name", "Chain"}, {"sku", "GOL26-2" + std::to_string(n)}}}));
+    EXPECT_EQ(report.value()["unregisteredLines"], Json({"Loose"}));
+
+    ASSERT_TRUE(act(c.command, id).ok());
+    EXPECT_EQ(item_status(ring), "in_stock");
+    EXPECT_EQ(item_status(chain), "in_stock");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM stock_movements WHERE ref_id = ? AND movement = ?", {id, c.movement}), 2);
+  }
+}
+
 TEST_F(BillReverse, AReturnedPieceResoldElsewhereStaysSoldWhenTheBillIsUndoneAgain) {
   const Json lines = Json::array({{{"id", "l1"}, {"name", "Ring"}, {"sku", "GOL26-0001"}}});
   add_bill("A", "101", "GST Invoice", "final", std::nullopt, 2500, "", lines.dump());

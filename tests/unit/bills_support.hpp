@@ -18,6 +18,7 @@ class BillTest : public AuthTest {
   void SetUp() override {
     add_user({.id = "usr_admin", .employee_id = "ADMIN1", .super_admin = true, .role_id = "admin"});
     add_user({.id = "usr_cash", .employee_id = "CASH", .role_id = "cashier"});
+    exec("DELETE FROM roles");  // the roles start-up adds; the cases below set their own
     exec(
         "INSERT INTO roles (id, name, permissions) VALUES "
         "('creator', 'Creator', '{\"billing\": {\"create\": true}}'), "

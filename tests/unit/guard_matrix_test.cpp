@@ -138,6 +138,31 @@ TEST_F(GuardMatrix, EachCallerIsLetThroughOrRefusedWithTheCommandsOwnWords) {
   }
 }
 
+TEST_F(GuardMatrix, TheRolesStartUpAddsPassWhatTheirMapsGrant) {
+  const std::set<Permission> cashier = {{"billing", "create"}, {"inventory", "edit"}, {"urd", "manage"}};
+  std::set<Permission> manager = cashier;
+  manager.insert({{"billing", "edit"}, {"billing", "delete"}, {"inventory", "delete"}});
+  add_user({.id = "usr_role_admin", .employee_id = "RA", .role_id = "admin"});
+  add_user({.id = "usr_role_manager", .employee_id = "RM", .role_id = "manager"});
+  add_user({.id = "usr_role_cashier", .employee_id = "RC", .role_id = "cashier"});
+  const std::string admin = session_for("usr_role_admin");
+  const std::string boss = session_for("usr_role_manager");
+  const std::string till = session_for("usr_role_cashier");
+  for (const auto& row : rows()) {
+    SCOPED_TRACE(row.command + " " + row.args.dump().substr(0, 80));
+    const auto passes = [&](const std::string& token) {
+      const auto r = as(token, row);
+      return r.ok() || r.error() != row.denial;
+    };
+    const auto grants = [&](const std::set<Permission>& map) {
+      return map.count(row.needs) > 0 || (row.or_else && map.count(*row.or_else) > 0);
+    };
+    EXPECT_TRUE(passes(admin));
+    EXPECT_EQ(passes(boss), grants(manager));
+    EXPECT_EQ(passes(till), grants(cashier));
+  }
+}
+
 TEST_F(GuardMatrix, AMissingOrMalformedRoleGrantsNothing) {
   const std::string lacking = session_for("usr_lacking");
   const Row row = rows().front();  // creating a bill

@@ -11,7 +11,7 @@ class Permissions : public test::AuthTest {
  protected:
   void SetUp() override {
     add_user({.id = "usr_boss", .employee_id = "BOSS", .super_admin = true, .active = false, .role_id = "nothing"});
-    add_user({.id = "usr_cash", .employee_id = "CASH", .role_id = "cashier"});
+    add_user({.id = "usr_cash", .employee_id = "CASH", .role_id = "clerk"});  // no roles row
     add_user({.id = "usr_stock", .employee_id = "STOCK", .role_id = "stock"});
     add_user({.id = "usr_odd", .employee_id = "ODD", .role_id = "odd"});
     add_user({.id = "usr_bad", .employee_id = "BAD", .role_id = "broken"});

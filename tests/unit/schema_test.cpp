@@ -54,7 +54,7 @@ const std::vector<ExpectedTable> kTables = {
      "items TEXT NN | subtotal REAL | discount_amount REAL | cgst REAL | sgst REAL | igst REAL | total REAL | "
      "payments TEXT | old_gold_exchange TEXT | balance_due REAL | notes TEXT | billed_by_user_id TEXT | "
      "printed INTEGER =0 | created_at TEXT | updated_at TEXT | status TEXT ='final' | sales_person_id TEXT | "
-     "vendor_bill_number TEXT"},
+     "vendor_bill_number TEXT | advance_used REAL =0 | advance_added REAL =0 | dues_paid REAL =0"},
     {"bill_edits", "id TEXT PK | bill_id TEXT | edited_by TEXT | edited_at TEXT | before_state TEXT | reason TEXT"},
     {"karigar_jobs",
      "id TEXT PK | karigar_id TEXT | customer_id TEXT | description TEXT | metal_issued_weight REAL | "
@@ -177,8 +177,9 @@ TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoShopRows) {
         actual.push_back(describe_column(info));
       }
       EXPECT_EQ(actual, split(t.columns, '|')) << t.name;
-      // A fresh file has nothing to repair: only that is recorded.
-      EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), t.name == "migrations" ? 1 : 0) << t.name;
+      // A fresh file has nothing to repair: only that is recorded, besides the three default roles.
+      const int rows_expected = t.name == "migrations" ? 1 : t.name == "roles" ? 3 : 0;
+      EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), rows_expected) << t.name;
     }
   });
 }

@@ -45,6 +45,8 @@ export interface BillLine {
   /** Hallmark unique ID (gold only), up to 6 characters, upper case. */
   huid?: string;
   sku?: string;
+  /** The stock piece (`items.id`) the line sells, when it came from stock; the bill save marks it sold. */
+  itemId?: string;
 }
 
 /** A line as read back from a stored bill: any field may be missing or hold text. */

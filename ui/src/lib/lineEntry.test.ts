@@ -150,7 +150,7 @@ describe('typing numbers and weights', () => {
 describe('HUID matching', () => {
   const stock: StockItem[] = [
     { huid: ' ab12cd ', status: 'sold', name: 'Old Ring', sku: 'G-0' },
-    { huid: 'AB12CD', status: 'in_stock', name: 'Ring', sku: 'G-1', category: null, purity: null, gross_weight: 5.5, stone_weight: '0.5' },
+    { id: 'itm_1', huid: 'AB12CD', status: 'in_stock', name: 'Ring', sku: 'G-1', category: null, purity: null, gross_weight: 5.5, stone_weight: '0.5' },
     { huid: 'ZZ99', status: null, name: 'Chain', sku: 'G-2' },
     { huid: 'QQ11 ', status: '', name: 'Bangle', sku: 'G-3' },
   ];
@@ -166,9 +166,10 @@ describe('HUID matching', () => {
     expect(huidMatch(huid, stock)?.sku).toBe(sku);
   });
 
-  it('fills the line from the item and keeps its rate', () => {
+  it('fills the line from the item, links it to the piece and keeps its rate', () => {
     const before = fresh({ id: 'l1', metalRate: 7000, makingChargeValue: 300 });
-    expect(applyHuidMatch(before, 'AB12CD', stock[1]!)).toEqual({
+    const matched = applyHuidMatch(before, 'AB12CD', stock[1]!);
+    expect(matched).toEqual({
       ...before,
       huid: 'AB12CD',
       name: 'Ring',
@@ -177,8 +178,12 @@ describe('HUID matching', () => {
       grossWeight: 5.5,
       stoneWeight: 0.5,
       sku: 'G-1',
+      itemId: 'itm_1',
     });
     expect(huidMatchToast(stock[1]!)).toBe('Inventory Matched: Ring (G-1)');
+    // Later edits of the line keep the piece it sells.
+    expect(changePurity(matched, '18K', desk).itemId).toBe('itm_1');
+    expect(setGross(matched, 6).itemId).toBe('itm_1');
   });
 
   it('keeps at most 6 characters in upper case', () => {
@@ -220,13 +225,13 @@ describe('lines from stock items', () => {
 
   it('a 20K gold item without making charge takes the gold L rate', () => {
     const item: StockItem = {
-      name: 'Bangle', metal_type: null, category: 'gold', purity: '20K', gross_weight: '12.5', stone_weight: null,
+      id: 'itm_7', name: 'Bangle', metal_type: null, category: 'gold', purity: '20K', gross_weight: '12.5', stone_weight: null,
       making_charge_type: 'percent', making_charge_value: 0, hsn_code: '7114', huid: 'AB12CD', sku: 'G-1',
     };
     expect(lineFromStockItem(item, desk, lRates, uuid)).toEqual(
       fresh({
         name: 'Bangle', purity: '20K', grossWeight: 12.5, netWeight: 12.5, hsnCode: '7114', metalRate: 6574.33,
-        huid: 'AB12CD', sku: 'G-1',
+        huid: 'AB12CD', sku: 'G-1', itemId: 'itm_7',
       }),
     );
   });

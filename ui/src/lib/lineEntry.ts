@@ -138,6 +138,9 @@ export function huidMatch(huid: string, stockItems: readonly StockItem[]): Stock
   return stockItems.find((item) => (item.huid ?? '').trim().toUpperCase() === wanted && inStock(item));
 }
 
+/** The stock piece a line sells: its id, when the item has one. */
+const pieceOf = (item: StockItem): Pick<BillLine, 'itemId'> => (item.id ? { itemId: item.id } : {});
+
 /** The line after its HUID matched a stock item; the metal rate stays as it was. */
 export function applyHuidMatch(line: BillLine, huid: string, item: StockItem): BillLine {
   const grossWeight = atLeast0(item.gross_weight ?? 0);
@@ -150,6 +153,7 @@ export function applyHuidMatch(line: BillLine, huid: string, item: StockItem): B
     grossWeight,
     stoneWeight: Math.min(atLeast0(item.stone_weight ?? 0), grossWeight),
     sku: item.sku ?? '',
+    ...pieceOf(item),
   };
 }
 
@@ -189,5 +193,6 @@ export function lineFromStockItem(
     hsnCode: item.hsn_code || '7113',
     huid: item.huid ?? '',
     sku: item.sku ?? '',
+    ...pieceOf(item),
   };
 }

@@ -28,6 +28,8 @@ export function Frame() {
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
+      // A letter pressed on a dialog's button belongs to the dialog, not to the menu behind it.
+      if (document.querySelector('[role="dialog"][aria-modal="true"]')) return;
       const action = frameKeyAction(e, shortcuts, focusKindOf(document.activeElement));
       if (!action) return;
       e.preventDefault();

@@ -38,9 +38,36 @@ export function readPermissions(value: unknown, log: Pick<Console, 'warn'> = con
 export const SUPER_ADMIN = 'Super Admin';
 export const SUB_ADMIN = 'Sub Admin';
 
-/** Role and permissions of a signed-in user, from the sign-in answer's `is_super_admin`. */
-export function accessFor(isSuperAdmin: boolean): { role: string; permissions: PermissionMap } {
-  return isSuperAdmin
-    ? { role: SUPER_ADMIN, permissions: fullPermissions }
-    : { role: SUB_ADMIN, permissions: readOnlyPermissions };
+/**
+ * The role's own map on top of the read-only one: an action is allowed when either allows it, and
+ * only the value true allows (as in the back end's guard). So every signed-in user can still see
+ * what the read-only map shows, and a role adds what it grants.
+ */
+export function withRoleGrants(role: PermissionMap): PermissionMap {
+  const merged: PermissionMap = {};
+  for (const module of new Set([...Object.keys(readOnlyPermissions), ...Object.keys(role)])) {
+    const floor = readOnlyPermissions[module] ?? {};
+    const granted = role[module] && typeof role[module] === 'object' ? role[module] : {};
+    merged[module] = {};
+    for (const action of new Set([...Object.keys(floor), ...Object.keys(granted)])) {
+      merged[module][action] = floor[action] === true || granted[action] === true;
+    }
+  }
+  return merged;
+}
+
+/**
+ * Role and permissions of a signed-in user: everything for the super admin; for anyone else the
+ * role's map from the sign-in answer (an object or JSON text) over the read-only map, or the
+ * read-only map alone when the answer carries none or a malformed one.
+ */
+export function accessFor(
+  isSuperAdmin: boolean,
+  rolePermissions: unknown = null,
+  log: Pick<Console, 'warn'> = console,
+): { role: string; permissions: PermissionMap } {
+  if (isSuperAdmin) return { role: SUPER_ADMIN, permissions: fullPermissions };
+  if (rolePermissions === null || rolePermissions === undefined) return { role: SUB_ADMIN, permissions: readOnlyPermissions };
+  const map = readPermissions(rolePermissions, log);
+  return { role: SUB_ADMIN, permissions: map === readOnlyPermissions ? readOnlyPermissions : withRoleGrants(map) };
 }

@@ -21,9 +21,30 @@ describe('permission maps', () => {
     if (expected === readOnlyPermissions) expect(log.warn).toHaveBeenCalledWith(MALFORMED_PERMISSIONS);
   });
 
-  it('the super admin gets the full map, everyone else the read-only one', () => {
-    expect(accessFor(true)).toEqual({ role: 'Super Admin', permissions: fullPermissions });
+  it('the super admin gets the full map, whatever the role says; no role map gives the read-only one', () => {
+    expect(accessFor(true, { billing: { create: false } })).toEqual({ role: 'Super Admin', permissions: fullPermissions });
     expect(accessFor(false)).toEqual({ role: 'Sub Admin', permissions: readOnlyPermissions });
+    expect(accessFor(false, null)).toEqual({ role: 'Sub Admin', permissions: readOnlyPermissions });
+  });
+
+  // The cashier's role as the back end creates it.
+  const cashierRole = { billing: { create: true }, inventory: { edit: true }, urd: { manage: true } };
+
+  it.each<[string, unknown, [string, string, boolean][]]>([
+    ['a cashier: its grants on top of what everyone may see', cashierRole, [
+      ['billing', 'view', true], ['billing', 'create', true], ['billing', 'delete', false],
+      ['inventory', 'edit', true], ['inventory', 'delete', false], ['urd', 'manage', true], ['settings', 'edit', false],
+    ]],
+    ['the map as JSON text', JSON.stringify(cashierRole), [['billing', 'create', true], ['customers', 'view', true]]],
+    ['only true grants', { billing: { delete: 'true', edit: 1 }, reports: true }, [
+      ['billing', 'delete', false], ['billing', 'edit', false], ['billing', 'view', true], ['reports', 'view', false],
+    ]],
+    ['a malformed map: read-only', '{"billing":', [['billing', 'create', false], ['billing', 'view', true]]],
+    ['a list: read-only', [1, 2], [['billing', 'create', false]]],
+  ])('%s', (_case, role, checks) => {
+    const { role: name, permissions } = accessFor(false, role, quiet);
+    expect(name).toBe('Sub Admin');
+    expect(checks.map(([m, a]) => [m, a, permissions[m]?.[a] === true])).toEqual(checks);
   });
 });
 

@@ -12,6 +12,8 @@ export interface SignInAnswer {
   role_id?: string | null;
   is_super_admin?: boolean;
   token?: string | null;
+  /** The role's permission map (an object, or null when the role has none). */
+  permissions?: unknown;
 }
 
 export interface Enrollment {
@@ -28,7 +30,7 @@ export interface Enrollment {
 export function completeSignIn(employeeId: string, answer: SignInAnswer) {
   const name = answer.name ?? '';
   rememberRecentUser(employeeId, name);
-  const { role, permissions } = accessFor(Boolean(answer.is_super_admin));
+  const { role, permissions } = accessFor(Boolean(answer.is_super_admin), answer.permissions);
   sessionStore.login(
     { id: answer.user_id ?? '', name, role, roleId: answer.role_id ?? '', permissions },
     answer.token ?? '',

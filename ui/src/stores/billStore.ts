@@ -1,23 +1,13 @@
 import { computeLine, exchangeValue, syncTotalValue, type BillLine, type ExchangeEntry } from '../lib/computeLine';
 import { roundRupees } from '../lib/money';
 import type { BillCustomer } from '../lib/paymentChecks';
+import type { PaymentEntry } from '../lib/payments';
 import { createStore } from '../lib/store';
 import type { GstConfig } from '../shell/settingsStore';
 
 /** The bill being composed on the billing desk; it outlives moves between screens. */
 
-export type PaymentType = 'Cash' | 'UPI' | 'Card' | 'Cheque' | 'NEFT/RTGS';
-
-/** One payment; the list is stored as JSON text in `bills.payments`. */
-export interface PaymentEntry {
-  type: PaymentType;
-  amount: number;
-  /** Local timestamp, YYYY-MM-DDTHH:MM:SS. */
-  date: string;
-  details?: Record<string, unknown>;
-  /** The customer's advance applied. */
-  isAdvanceCredit?: boolean;
-}
+export type { PaymentEntry, PaymentType } from '../lib/payments';
 
 /** A stored bill (draft or final) loaded for editing. */
 export interface EditingBill {

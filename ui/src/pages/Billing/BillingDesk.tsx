@@ -13,14 +13,21 @@ import { sessionStore } from '../../shell/sessionStore';
 import { settingsStore } from '../../shell/settingsStore';
 import { billStore, getFinalPayable } from '../../stores/billStore';
 import { customerStore } from '../../stores/customerStore';
+import { inventoryStore } from '../../stores/inventoryStore';
+import { notify } from '../../lib/notify';
+import { stockWarning } from '../../lib/stockMarking';
+import { CancelOrDeleteDialog } from '../../print/CancelOrDeleteDialog';
 import { ratesStore } from '../../stores/ratesStore';
 import { CustomerCombobox } from '../Customers/CustomerCombobox';
 import { BillSummary } from './BillSummary';
 import { summaryFigures } from './billSummary';
 import { registerDeskGuard, saveDraftNow } from './deskActions';
+import { BillSavedDialog } from './BillSavedDialog';
+import type { SavedBill } from './finalSave';
+import { PaymentDialog } from './PaymentDialog';
 import { preselectedSalesPerson } from './deskData';
 import { DeskHeader } from './DeskHeader';
-import { clearDesk, deskBillType, deskStore, patchDesk, type DeskBillType } from './deskStore';
+import { clearBillKeepingHeader, clearDesk, deskBillType, deskStore, patchDesk, type DeskBillType } from './deskStore';
 import { ExchangeDialog } from './ExchangeDialog';
 import { fieldId } from './lineKeys';
 import { focusById, LineTable } from './LineTable';
@@ -33,7 +40,6 @@ import { useBillNumber, useDeskRates, useOpeningReads, usePreviousDues } from '.
 const NEW_LINE_FOCUS_MS = 50;
 const PROCEED_ID = 'proceed-to-payment';
 export const CLEAR_QUESTION = 'Clear the current bill? Entered items will be lost.';
-export const PAYMENT_NOT_BUILT = 'The bill passed every check. Taking payment is not built yet, so the bill stays open on the desk.';
 
 /** The billing desk: one bill composed from the keyboard, priced as it is typed. */
 export default function BillingDesk() {
@@ -47,6 +53,9 @@ export default function BillingDesk() {
   const [panOpen, setPanOpen] = useState(false);
   const [saving, setSaving] = useState(false);
   const [proposeAgain, setProposeAgain] = useState(0);
+  const [paymentOpen, setPaymentOpen] = useState(false);
+  const [saved, setSaved] = useState<SavedBill | null>(null);
+  const [deleting, setDeleting] = useState<{ id: string; number: string } | null>(null);
 
   // The back end answers one read at a time, in the order asked: the small reads the desk needs
   // first (number, rates) are asked before the long lists (customers, stock), so they are not
@@ -122,7 +131,7 @@ export default function BillingDesk() {
 
   const clear = async () => {
     if (bill.editingBill) {
-      await showMessage('Deleting a stored bill is not built yet. Use “Cancel Edit” to leave this bill.', 'Delete Bill');
+      setDeleting({ id: bill.editingBill.id, number: bill.editingBill.billNumber });
       return;
     }
     if (bill.items.length > 0 && !(await confirmAction(CLEAR_QUESTION, 'Clear bill', 'Clear'))) return;
@@ -136,7 +145,33 @@ export default function BillingDesk() {
     setSaving(false);
   };
 
-  const goToPayment = () => void showMessage(PAYMENT_NOT_BUILT, 'Proceed to Payment');
+  const goToPayment = () => setPaymentOpen(true);
+
+  // The bill is stored: the desk starts the next one (same type and date) and the customer's
+  // dues and advance, and the stock, are read again as the save left them.
+  const billSaved = (result: SavedBill) => {
+    const customerId = billStore.get().customerId;
+    setPaymentOpen(false);
+    clearBillKeepingHeader();
+    setProposeAgain((n) => n + 1);
+    setSaved(result);
+    if (customerId) void customerStore.reloadCustomer(customerId);
+    if (result.billType !== 'Estimate') {
+      void inventoryStore.deductStockOnBill(result.lines).then((failures) => {
+        const warning = stockWarning(failures);
+        if (warning) notify.warning(warning);
+      });
+    }
+  };
+
+  const billDeleted = () => {
+    setDeleting(null);
+    const customerId = billStore.get().customerId;
+    if (customerId) void customerStore.reloadCustomer(customerId);
+    void inventoryStore.loadHuidStock();
+    clearDesk();
+    setProposeAgain((n) => n + 1);
+  };
 
   const proceed = async () => {
     const s = billStore.get();
@@ -266,6 +301,15 @@ export default function BillingDesk() {
           setTimeout(() => document.getElementById(PROCEED_ID)?.focus(), 0);
         }}
       />
+      <PaymentDialog open={paymentOpen} previousDues={dues} onClose={() => setPaymentOpen(false)} onSaved={billSaved} />
+      <BillSavedDialog
+        saved={saved}
+        onClose={() => {
+          setSaved(null);
+          setTimeout(focusCustomer, NEW_LINE_FOCUS_MS);
+        }}
+      />
+      <CancelOrDeleteDialog bill={deleting} action="delete" onClose={() => setDeleting(null)} onDone={billDeleted} />
       {customer && (
         <PanDialog
           open={panOpen}

@@ -3,12 +3,10 @@ import freedInvSql from '@sql/bills/freed_number_inv.sql?raw';
 import highestEstSql from '@sql/bills/highest_number_est.sql?raw';
 import highestInvSql from '@sql/bills/highest_number_inv.sql?raw';
 import previousDuesSql from '@sql/bills/previous_dues.sql?raw';
-import huidStockSql from '@sql/items/huid_stock.sql?raw';
 import activeUsersSql from '@sql/users/active.sql?raw';
 import { fallbackNumber, proposedNumber, seriesOf, type LookupResult } from '../../lib/billNumber';
 import type { Row, SqlValue } from '../../lib/db';
 import { toNumber } from '../../lib/format';
-import type { StockItem } from '../../lib/lineEntry';
 
 /** The desk's reads. Each one is quick on a shop with years of bills (indexed lookups). */
 
@@ -72,13 +70,3 @@ export async function readSalesPeople(query: Query, log: Pick<Console, 'error'> 
 /** The signed-in user when listed, otherwise the first; '' for an empty list. */
 export const preselectedSalesPerson = (people: readonly SalesPerson[], userId: string | null | undefined): string =>
   people.find((p) => p.id === userId)?.id ?? people[0]?.id ?? '';
-
-/** Pieces in stock that carry a HUID, for matching a typed HUID without asking the back end. */
-export async function readHuidStock(query: Query, log: Pick<Console, 'error'> = console): Promise<StockItem[]> {
-  try {
-    return (await query(huidStockSql, [])) as StockItem[];
-  } catch (error) {
-    log.error('Failed to read the stock list', error);
-    return [];
-  }
-}

@@ -45,5 +45,11 @@ export function clearDesk() {
   patchDesk(freshDesk());
 }
 
+/** After a final save: an empty bill and notes; bill type and date stay for the next bill. */
+export function clearBillKeepingHeader() {
+  billStore.clearBill();
+  patchDesk({ notes: '' });
+}
+
 // Ctrl+N empties the bill wherever it is pressed, also while another screen is shown.
 clearBillInProgress.listen(clearDesk);

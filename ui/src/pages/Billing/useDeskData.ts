@@ -4,8 +4,10 @@ import { dbQuery } from '../../lib/db';
 import type { StockItem } from '../../lib/lineEntry';
 import { deskRates, type BillDateRates, type DeskRates, type TodayRates } from '../../lib/rates';
 import type { EditingBill } from '../../stores/billStore';
+import { inventoryStore } from '../../stores/inventoryStore';
 import { ratesStore } from '../../stores/ratesStore';
-import { proposeBillNumber, readHuidStock, readPreviousDues, readSalesPeople, type Query, type SalesPerson } from './deskData';
+import { useStore } from '../../lib/store';
+import { proposeBillNumber, readPreviousDues, readSalesPeople, type Query, type SalesPerson } from './deskData';
 import { patchDesk, type DeskBillType } from './deskStore';
 
 const query: Query = (sql, params = []) => dbQuery(sql, params);
@@ -28,17 +30,17 @@ function useLatest<T>(read: () => Promise<T>, deps: readonly unknown[], apply: (
 /** Sales people and the in-stock HUID list, read once when the desk opens (after the customers). */
 export function useOpeningReads(): { salesPeople: SalesPerson[]; stock: StockItem[] } {
   const [salesPeople, setSalesPeople] = useState<SalesPerson[]>([]);
-  const [stock, setStock] = useState<StockItem[]>([]);
+  const { huidStock } = useStore(inventoryStore);
   useLayoutEffect(() => {
     let live = true;
     void readSalesPeople(query).then((p) => live && setSalesPeople(p));
     // The stock list can be long; nothing waits for it.
-    void readHuidStock(query).then((s) => live && setStock(s));
+    void inventoryStore.loadHuidStock();
     return () => {
       live = false;
     };
   }, []);
-  return { salesPeople, stock };
+  return { salesPeople, stock: huidStock };
 }
 
 /** The day (YYYY-MM-DD) a typed bill date stands for; today when it does not read as a date. */

@@ -1,0 +1,1 @@
+SELECT * FROM items WHERE id = ?1

@@ -1,0 +1,1 @@
+SELECT id FROM items WHERE sku = ?1 AND status = 'in_stock' LIMIT 1

@@ -1,0 +1,61 @@
+#include "auth/default_roles.hpp"
+
+#include "db/bind.hpp"
+
+namespace orv::auth {
+namespace {
+
+using Json = nlohmann::json;
+
+// Whoever bills also adds and corrects customers at the desk (a new customer is created from the
+// customer field); only a manager deletes them.
+Json cashier_map() {
+  return {{"billing", {{"create", true}}},
+          {"inventory", {{"edit", true}}},
+          {"urd", {{"manage", true}}},
+          {"customers", {{"create", true}, {"edit", true}}}};
+}
+
+Json manager_map() {
+  Json map = cashier_map();
+  map["billing"]["edit"] = true;
+  map["billing"]["delete"] = true;
+  map["inventory"]["delete"] = true;
+  map["customers"]["delete"] = true;
+  return map;
+}
+
+// Every action the back end asks about (the guarded commands and the catalogue's "-- needs:"
+// lines), and the screens' own view and export actions.
+Json admin_map() {
+  return {
+      {"billing", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
+      {"inventory", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
+      {"customers", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
+      {"urd", {{"manage", true}}},
+      {"reports", {{"view", true}, {"export", true}}},
+      {"settings", {{"view", true}, {"edit", true}}},
+      {"users", {{"view", true}}},
+      {"audit", {{"view", true}}},
+  };
+}
+
+}  // namespace
+
+const std::vector<DefaultRole>& default_roles() {
+  static const std::vector<DefaultRole> roles = {
+      {"cashier", "Cashier", cashier_map()},
+      {"manager", "Manager", manager_map()},
+      {"admin", "Admin", admin_map()},
+  };
+  return roles;
+}
+
+void ensure_default_roles(db::Connection& conn) {
+  for (const auto& role : default_roles()) {
+    db::execute(conn, "INSERT INTO roles (id, name, permissions) VALUES (?1, ?2, ?3) ON CONFLICT(id) DO NOTHING",
+                {std::string(role.id), std::string(role.name), role.permissions.dump()});
+  }
+}
+
+}  // namespace orv::auth

@@ -1,0 +1,69 @@
+#include "bills/dues.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bills/messages.hpp"
+#include "core/error.hpp"
+#include "db/bind.hpp"
+
+namespace orv::bills {
+namespace {
+
+constexpr const char* kUnpaidBills =
+    "FROM bills WHERE customer_id = ?1 AND id != ?2 AND balance_due > 0 AND COALESCE(status, 'final') NOT IN "
+    "('draft', 'cancelled')";
+
+struct Unpaid {
+  std::string id;
+  std::string number;
+  double balance = 0;
+  std::optional<std::string> payments;
+};
+
+}  // namespace
+
+double to_paise(double rupees) { return std::round(rupees * 100.0) / 100.0; }
+
+double unpaid_dues(db::Connection& conn, const std::string& customer_id, const std::string& except_bill_id) {
+  auto st = db::prepare(conn, std::string("SELECT COALESCE(SUM(balance_due), 0) ") + kUnpaidBills,
+                        {customer_id, except_bill_id});
+  return st.step() ? st.column_double(0) : 0.0;
+}
+
+std::vector<AppliedDues> collect_oldest_dues_first(db::Connection& conn, const DuesCollection& c) {
+  std::vector<Unpaid> bills;
+  {
+    auto st = db::prepare(conn,
+                          std::string("SELECT id, bill_number, balance_due, payments ") + kUnpaidBills +
+                              " ORDER BY date ASC, created_at ASC, rowid ASC",
+                          {c.customer_id, c.except_bill_id});
+    while (st.step()) {
+      bills.push_back({st.column_text(0), st.column_text(1), st.column_double(2), db::column_text_if(st, 3)});
+    }
+  }
+  double owed = 0;
+  for (const auto& b : bills) owed += b.balance;
+  double left = to_paise(c.amount);
+  if (left > to_paise(owed)) throw CommandError(msg::kDuesAboveOwed);
+
+  std::vector<AppliedDues> applied;
+  for (const auto& b : bills) {
+    if (left <= 0) break;
+    const double take = to_paise(std::min(b.balance, left));
+    if (take <= 0) continue;
+    Json payments = b.payments ? parse_json(*b.payments) : Json();
+    if (!payments.is_array()) payments = Json::array();
+    Json entry = c.entry.is_object() ? c.entry : Json::object();
+    entry["amount"] = take;
+    entry["kind"] = "collection";
+    payments.push_back(std::move(entry));
+    db::execute(conn, "UPDATE bills SET balance_due = ?1, payments = ?2, updated_at = ?3 WHERE id = ?4",
+                {std::max(0.0, to_paise(b.balance - take)), dump_json(payments), c.now, b.id});
+    applied.push_back({b.id, b.number, take});
+    left = to_paise(left - take);
+  }
+  return applied;
+}
+
+}  // namespace orv::bills

@@ -1,0 +1,145 @@
+// The roles start-up adds, and the role map the sign-in answers carry.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "auth/permissions.hpp"
+#include "auth/sign_in.hpp"
+#include "auth_support.hpp"
+#include "db/catalogue.hpp"
+#include "platform/fingerprint.hpp"
+
+using namespace orv;
+using ipc::Json;
+
+namespace {
+
+const Json kCashier = Json::parse(R"({"billing": {"create": true}, "inventory": {"edit": true},
+                                      "urd": {"manage": true}, "customers": {"create": true, "edit": true}})");
+const Json kManager = Json::parse(R"({"billing": {"create": true, "edit": true, "delete": true},
+                                      "inventory": {"edit": true, "delete": true}, "urd": {"manage": true},
+                                      "customers": {"create": true, "edit": true, "delete": true}})");
+
+class DefaultRoles : public test::AuthTest {
+ protected:
+  // Every roles row as id → [name, permissions text].
+  Json roles() {
+    Json out = Json::object();
+    for (const auto& r : query("SELECT id, name, permissions FROM roles")) {
+      out[r["id"].get<std::string>()] = {r["name"], r["permissions"]};
+    }
+    return out;
+  }
+
+  static Json map_of(const Json& role) { return Json::parse(role[1].get<std::string>()); }
+
+  bool may(const std::string& user, const std::string& module, const std::string& action) {
+    return app->db.with([&](db::Connection& c) { return auth::has_permission(c, user, module, action); });
+  }
+};
+
+TEST_F(DefaultRoles, AFreshFileHasTheThreeRoles) {
+  const Json all = roles();
+  ASSERT_EQ(all.size(), 3u) << all.dump();
+  EXPECT_EQ(all["cashier"][0], "Cashier");
+  EXPECT_EQ(map_of(all["cashier"]), kCashier);
+  EXPECT_EQ(all["manager"][0], "Manager");
+  EXPECT_EQ(map_of(all["manager"]), kManager);
+  EXPECT_EQ(all["admin"][0], "Admin");
+}
+
+TEST_F(DefaultRoles, StartUpAddsOnlyWhatIsMissing) {
+  app->db.with([](db::Connection& c) {
+    c.exec("DELETE FROM roles WHERE id = 'manager'");
+    c.exec(R"(UPDATE roles SET name = 'Till', permissions = '{"billing": {"create": false}}' WHERE id = 'cashier')");
+    c.exec("UPDATE roles SET permissions = 'not json' WHERE id = 'admin'");
+  });
+  app.reset();
+  app = app::initialize(dir.path() / "data");
+  const Json all = roles();
+  EXPECT_EQ(all["cashier"], Json({"Till", R"({"billing": {"create": false}})"}));
+  EXPECT_EQ(all["admin"][1], "not json");
+  EXPECT_EQ(map_of(all["manager"]), kManager);
+}
+
+TEST_F(DefaultRoles, AnAdminMayDoEveryActionTheBackEndAsksAbout) {
+  add_user({.id = "usr_a", .employee_id = "A1", .role_id = "admin"});
+  add_user({.id = "usr_m", .employee_id = "M1", .role_id = "manager"});
+  add_user({.id = "usr_c", .employee_id = "C1", .role_id = "cashier"});
+  // The commands' own permission tests (the guard matrix checks each command against them) and
+  // every statement of the catalogue that names one.
+  std::set<std::pair<std::string, std::string>> asked = {
+      {"billing", "create"}, {"billing", "edit"},     {"billing", "delete"}, {"inventory", "edit"},
+      {"inventory", "delete"}, {"urd", "manage"},     {"settings", "edit"},
+  };
+  for (const auto& e : db::catalogue_entries()) {
+    if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));
+  }
+  ASSERT_GE(asked.size(), 12u);
+  for (const auto& [module, action] : asked) {
+    EXPECT_TRUE(may("usr_a", module, action)) << module << "." << action;
+    EXPECT_EQ(may("usr_m", module, action), kManager.contains(module) && kManager[module].contains(action))
+        << module << "." << action;
+    EXPECT_EQ(may("usr_c", module, action), kCashier.contains(module) && kCashier[module].contains(action))
+        << module << "." << action;
+  }
+}
+
+class SignInMap : public DefaultRoles {
+ protected:
+  Json finish(const std::string& role) {
+    app->db.with([&](db::Connection& c) { db::execute(c, "UPDATE users SET role_id = ?", {role}); });
+    return auth::finish_sign_in(*app, {"usr_a", "Asha", role, false, true}, "Login successful");
+  }
+};
+
+TEST_F(SignInMap, TheAnswerCarriesTheRoleMapOrNull) {
+  add_user({.id = "usr_a", .employee_id = "ASHA", .name = "Asha"});
+  app->db.with([](db::Connection& c) {
+    c.exec(R"(INSERT INTO roles (id, name, permissions) VALUES ('broken', 'B', '{"billing":'),
+              ('list', 'L', '[1]'), ('empty', 'E', NULL), ('odd', 'O', '{"reports": {"view": "yes"}}'))");
+  });
+  struct Case {
+    const char* role;
+    Json permissions;
+  } cases[] = {
+      {"cashier", kCashier},
+      {"manager", kManager},
+      {"odd", Json::parse(R"({"reports": {"view": "yes"}})")},  // as stored: the front end reads it its way
+      {"ghost", nullptr},
+      {"broken", nullptr},
+      {"list", nullptr},
+      {"empty", nullptr},
+  };
+  for (const auto& c : cases) {
+    const Json answer = finish(c.role);
+    EXPECT_EQ(answer["success"], true) << c.role;
+    EXPECT_EQ(answer["permissions"], c.permissions) << c.role;
+  }
+}
+
+TEST_F(SignInMap, PinAndFingerprintSignInsBothCarryIt) {
+  add_user({.id = "usr_m", .employee_id = "MEENA", .name = "Meena", .role_id = "manager", .pin = "4321"});
+  const auto pin = call("login", {{"employeeId", "MEENA"}, {"pin", "4321"}});
+  ASSERT_TRUE(pin.ok()) << pin.error();
+  EXPECT_EQ(pin.value()["message"], "Login successful");
+  EXPECT_EQ(pin.value()["permissions"], kManager);
+
+  app->fingerprint = std::make_shared<platform::FakeFingerprintVerifier>(
+      platform::FingerprintAvailability::Available, platform::PromptResult{platform::PromptOutcome::Verified, ""});
+  app->env = [](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "USER") return "counter";
+    return std::nullopt;
+  };
+  app->db.with([](db::Connection& c) {
+    c.exec(
+        "INSERT INTO biometric_enrollments (id, user_id, os_account, platform, created_at) VALUES ('e1', 'usr_m', "
+        "'counter', 'windows', '2026-01-02T09:00:00')");
+  });
+  const auto finger = call("biometric_unlock", {{"userId", "usr_m"}});
+  ASSERT_TRUE(finger.ok()) << finger.error();
+  EXPECT_EQ(finger.value()["success"], true) << finger.value().dump();
+  EXPECT_EQ(finger.value()["permissions"], kManager);
+}
+
+}  // namespace
