@@ -63,7 +63,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 17> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 18> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -99,6 +99,8 @@ constexpr std::array<SpeedIndex, 17> kSpeedIndexes = {{
     {"idx_rates_date", "gold_rates", "date,created_at", "(date, created_at)"},
     // The customer list, read page by page in name order.
     {"idx_customers_name", "customers", "name", "(name, id)"},
+    // The piece a HUID typed on a bill line names, and the piece a saved line sold.
+    {"idx_items_huid", "items", "huid", "(UPPER(TRIM(huid)))"},
 }};
 
 // Value repairs of older files, done once per file and then recorded here: on a file with years

@@ -123,6 +123,7 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_audit_time", "audit_log(timestamp)"},
     {"idx_rates_date", "gold_rates(date, created_at)"},
     {"idx_customers_name", "customers(name, id)"},
+    {"idx_items_huid", "items(<expr>)"},
 };
 
 std::vector<std::string> split(const std::string& text, char sep) {

@@ -88,9 +88,10 @@ TEST(SpeedIndexes, ChangeNoResultOnASeededShop) {
   const std::string customer = scalar(c, "SELECT customer_id FROM bills WHERE customer_id IS NOT NULL GROUP BY "
                                          "customer_id ORDER BY COUNT(*) DESC LIMIT 1");
   const auto sale = rows(c, "SELECT ref_id FROM stock_movements WHERE movement = 'SALE' LIMIT 1").at(0);
+  const std::string huid = scalar(c, "SELECT UPPER(TRIM(huid)) FROM items WHERE status = 'in_stock' AND huid != '' LIMIT 1");
   const std::map<std::string, std::string> params = {
       {":from", "2026-03-01"}, {":to", "2026-03-15"}, {":customer", customer}, {":bill", ""},
-      {":line", sale["ref_id"]}, {":after", ""}};
+      {":line", sale["ref_id"]}, {":after", ""}, {":huid", huid}};
 
   std::vector<std::vector<std::string>> with;
   for (const auto& s : bench::kScreenStatements) {

@@ -231,13 +231,15 @@ Json screen_statements(app::AppContext& app) {
     const std::string customer = one_text(c,
                                           "SELECT customer_id FROM bills WHERE customer_id IS NOT NULL GROUP BY "
                                           "customer_id ORDER BY COUNT(*) DESC LIMIT 1");
+    const std::string huid = one_text(c, "SELECT UPPER(TRIM(huid)) FROM items WHERE status = 'in_stock' AND huid != '' "
+                                         "ORDER BY rowid DESC LIMIT 1");
     const std::string line = one_text(c, "SELECT ref_id FROM stock_movements WHERE movement = 'SALE' ORDER BY rowid "
                                          "DESC LIMIT 1");
     // A month's range for the statements that serve a month, the last day for the others.
     const auto params_for = [&](const auto& s) {
       const bool month = s.serves.find("month") != std::string_view::npos;
       return std::map<std::string, std::string>{
-          {":from", month ? month_ago : last}, {":to", last}, {":customer", customer}, {":bill", ""}, {":line", line}, {":after", ""}};
+          {":from", month ? month_ago : last}, {":to", last}, {":customer", customer}, {":bill", ""}, {":line", line}, {":after", ""}, {":huid", huid}};
     };
     for (const auto& s : bench::kScreenStatements) {
       const auto params = params_for(s);

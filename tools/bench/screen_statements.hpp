@@ -5,7 +5,7 @@
 
 // Statements the screens run against tables that grow with every sale, with the speed index each
 // one must search by. Named parameters: :from and :to (a date range, YYYY-MM-DD), :customer (a
-// customer id), :bill (a bill id), :line (a bill line id), :after (a name and id to page after). The benchmark times them on the
+// customer id), :bill (a bill id), :line (a bill line id), :after (a name and id to page after), :huid (a HUID as typed, upper case). The benchmark times them on the
 // five-year shop; a unit test checks their query plans.
 namespace orv::bench {
 
@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 15> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 16> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -54,6 +54,9 @@ inline constexpr std::array<ScreenStatement, 15> kScreenStatements = {{
     {"S1.14", "audit log, newest 1000", "idx_audit_time", "SELECT * FROM audit_log ORDER BY timestamp DESC LIMIT 1000"},
     {"S1.15", "customer list, one page", "idx_customers_name",
      "SELECT * FROM customers WHERE (name, id) > (:after, :after) ORDER BY name, id LIMIT 5000"},
+    {"S1.16", "HUID typed on a bill line", "idx_items_huid",
+     "SELECT id, name, category, purity, gross_weight, stone_weight, sku, huid, status FROM items WHERE "
+     "UPPER(TRIM(huid)) = :huid AND COALESCE(status, 'in_stock') IN ('in_stock', '') ORDER BY created_at, id LIMIT 1"},
 }};
 
 }  // namespace orv::bench

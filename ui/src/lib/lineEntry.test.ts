@@ -6,7 +6,7 @@ import {
   changePurity,
   cleanDecimalTyping,
   cleanHuidTyping,
-  huidMatch,
+  huidLookupKey,
   huidMatchToast,
   isUntouchedLine,
   lineFromStockItem,
@@ -156,14 +156,13 @@ describe('HUID matching', () => {
   ];
 
   it.each([
-    ['AB12CD', 'G-1'],
-    ['ab12cd ', 'G-1'],
-    ['ZZ99', 'G-2'],
-    ['QQ11', 'G-3'],
-    ['ZZ9', undefined],
-    ['NONE', undefined],
-  ])('%j matches %s', (huid, sku) => {
-    expect(huidMatch(huid, stock)?.sku).toBe(sku);
+    ['AB12CD', 'AB12CD'],
+    [' ab12cd ', 'AB12CD'],
+    ['zz99', 'ZZ99'],
+    ['ZZ9', null],
+    ['  ', null],
+  ])('%j is looked up as %j', (huid, key) => {
+    expect(huidLookupKey(huid)).toBe(key);
   });
 
   it('fills the line from the item, links it to the piece and keeps its rate', () => {

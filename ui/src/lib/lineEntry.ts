@@ -130,12 +130,10 @@ export interface StockItem {
 /** What the HUID field keeps of typed text: 6 characters, upper case. */
 export const cleanHuidTyping = (text: string): string => text.toUpperCase().slice(0, 6);
 
-/** The in-stock item with this HUID (4 characters or more), if any. */
-export function huidMatch(huid: string, stockItems: readonly StockItem[]): StockItem | undefined {
+/** A typed HUID as the stock is searched for it (trimmed, upper case), or null when shorter than 4. */
+export function huidLookupKey(huid: string): string | null {
   const wanted = huid.trim().toUpperCase();
-  if (wanted.length < 4) return undefined;
-  const inStock = (item: StockItem) => item.status == null || item.status === '' || item.status === 'in_stock';
-  return stockItems.find((item) => (item.huid ?? '').trim().toUpperCase() === wanted && inStock(item));
+  return wanted.length < 4 ? null : wanted;
 }
 
 /** The stock piece a line sells: its id, when the item has one. */

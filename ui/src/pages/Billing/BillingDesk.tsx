@@ -66,7 +66,7 @@ export default function BillingDesk() {
     void ratesStore.load();
     customerStore.ensureLoaded();
   }, []);
-  const { salesPeople, stock } = useOpeningReads();
+  const { salesPeople } = useOpeningReads();
   const dues = usePreviousDues(bill.customerId, rates.today, bill.editingBill?.id);
   const figures = useMemo(() => summaryFigures(bill, gstConfig, dues), [bill, gstConfig, dues]);
 
@@ -168,7 +168,6 @@ export default function BillingDesk() {
     setDeleting(null);
     const customerId = billStore.get().customerId;
     if (customerId) void customerStore.reloadCustomer(customerId);
-    void inventoryStore.loadHuidStock();
     clearDesk();
     setProposeAgain((n) => n + 1);
   };
@@ -232,7 +231,7 @@ export default function BillingDesk() {
         previousFine={previousFineGrams(dues, rates.today)}
       />
 
-      <LineTable items={bill.items} rates={lineRates} lRates={rates.lRates} stock={stock} onAddLine={addLine} />
+      <LineTable items={bill.items} rates={lineRates} lRates={rates.lRates} onAddLine={addLine} />
 
       <div className="grid grid-cols-[minmax(0,1fr)_40rem] items-stretch gap-3">
         <div className="flex flex-col gap-2.5 rounded-xl border border-slate-200 bg-white px-4 py-3">

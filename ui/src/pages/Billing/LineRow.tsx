@@ -7,16 +7,16 @@ import {
   changeMetal,
   changePurity,
   cleanHuidTyping,
-  huidMatch,
+  huidLookupKey,
   huidMatchToast,
   setGross,
   setLess,
-  type StockItem,
 } from '../../lib/lineEntry';
 import { notify } from '../../lib/notify';
 import type { DeskRates, LRates } from '../../lib/rates';
 import { titleCase } from '../../lib/text';
 import { billStore } from '../../stores/billStore';
+import { inventoryStore } from '../../stores/inventoryStore';
 import { fieldId, type LineField } from './lineKeys';
 import { NumberInput } from './NumberInput';
 
@@ -51,7 +51,6 @@ export interface LineRowProps {
   index: number;
   rates: DeskRates;
   lRates: LRates;
-  stock: readonly StockItem[];
   huidOpen: boolean;
   onKey: (e: KeyboardEvent<HTMLElement>, index: number, field: LineField) => void;
   onOpenHuid: (lineId: string) => void;
@@ -59,7 +58,7 @@ export interface LineRowProps {
 }
 
 /** One line of the bill: typed fields and the amounts worked from them. */
-export const LineRow = memo(function LineRow({ line, index, rates, lRates, stock, huidOpen, onKey, onOpenHuid, onCloseHuid }: LineRowProps) {
+export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidOpen, onKey, onOpenHuid, onCloseHuid }: LineRowProps) {
   const figures = computeLine(line);
   const metal = metalOf(line.category);
   const id = (field: LineField) => fieldId(line.id, field);
@@ -67,15 +66,19 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, stock
   const update = (partial: Partial<BillLine>) => billStore.updateItem(line.id, partial);
   const n = index + 1;
 
+  // The HUID goes on the line at once; the piece it names is looked up meanwhile and fills the
+  // line only if the HUID is still the same when the answer comes.
   const typeHuid = (text: string) => {
     const huid = cleanHuidTyping(text);
-    const item = huidMatch(huid, stock);
-    if (item) {
-      update(applyHuidMatch(line, huid, item));
+    update({ huid });
+    const key = huidLookupKey(huid);
+    if (!key) return;
+    void inventoryStore.findByHuid(key).then((item) => {
+      const now = billStore.get().items.find((l) => l.id === line.id);
+      if (!item || !now || now.huid !== huid) return;
+      billStore.updateItem(line.id, applyHuidMatch(now, huid, item));
       notify.success(huidMatchToast(item));
-    } else {
-      update({ huid });
-    }
+    });
   };
 
   return (

@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState, type KeyboardEvent } from 'react';
 import { computeLine, metalOf, type BillLine } from '../../lib/computeLine';
 import { formatIndian } from '../../lib/format';
-import { isUntouchedLine, type StockItem } from '../../lib/lineEntry';
+import { isUntouchedLine } from '../../lib/lineEntry';
 import type { DeskRates, LRates } from '../../lib/rates';
 import { billStore } from '../../stores/billStore';
 import { fieldId, lineKeyAction, type LineField } from './lineKeys';
@@ -45,13 +45,12 @@ export interface LineTableProps {
   items: readonly BillLine[];
   rates: DeskRates;
   lRates: LRates;
-  stock: readonly StockItem[];
   /** Adds a line as Enter in the Extra field does (the last line's making charge copied). */
   onAddLine: (source: 'add-button' | 'extra-enter') => void;
 }
 
 /** The bill's lines, typed from the keyboard, with their sums beneath. */
-export function LineTable({ items, rates, lRates, stock, onAddLine }: LineTableProps) {
+export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
   const [openHuid, setOpenHuid] = useState<string | null>(null);
   // Handlers read the newest lines without changing identity, so rows re-render only when their line does.
   const latest = useRef({ items, openHuid, onAddLine });
@@ -144,7 +143,6 @@ export function LineTable({ items, rates, lRates, stock, onAddLine }: LineTableP
                 index={i}
                 rates={rates}
                 lRates={lRates}
-                stock={stock}
                 huidOpen={openHuid === line.id}
                 onKey={onKey}
                 onOpenHuid={openHuidOf}

@@ -1,12 +1,9 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { billDateToTimestamp } from '../../lib/dates';
 import { dbQuery } from '../../lib/db';
-import type { StockItem } from '../../lib/lineEntry';
 import { deskRates, type BillDateRates, type DeskRates, type TodayRates } from '../../lib/rates';
 import type { EditingBill } from '../../stores/billStore';
-import { inventoryStore } from '../../stores/inventoryStore';
 import { ratesStore } from '../../stores/ratesStore';
-import { useStore } from '../../lib/store';
 import { proposeBillNumber, readPreviousDues, readSalesPeople, type Query, type SalesPerson } from './deskData';
 import { patchDesk, type DeskBillType } from './deskStore';
 
@@ -27,20 +24,17 @@ function useLatest<T>(read: () => Promise<T>, deps: readonly unknown[], apply: (
   }, deps);
 }
 
-/** Sales people and the in-stock HUID list, read once when the desk opens (after the customers). */
-export function useOpeningReads(): { salesPeople: SalesPerson[]; stock: StockItem[] } {
+/** Sales people, read once when the desk opens (after the customers' first page). */
+export function useOpeningReads(): { salesPeople: SalesPerson[] } {
   const [salesPeople, setSalesPeople] = useState<SalesPerson[]>([]);
-  const { huidStock } = useStore(inventoryStore);
   useLayoutEffect(() => {
     let live = true;
     void readSalesPeople(query).then((p) => live && setSalesPeople(p));
-    // The stock list can be long; nothing waits for it.
-    void inventoryStore.loadHuidStock();
     return () => {
       live = false;
     };
   }, []);
-  return { salesPeople, stock: huidStock };
+  return { salesPeople };
 }
 
 /** The day (YYYY-MM-DD) a typed bill date stands for; today when it does not read as a date. */
