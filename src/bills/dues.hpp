@@ -11,11 +11,11 @@ namespace orv::bills {
 // Money collected toward a customer's unpaid bills.
 struct DuesCollection {
   std::string customer_id;
-  double amount = 0;             // rupees, above 0
-  std::string except_bill_id;    // a bill left out (the bill that brought the money); empty for none
-  Json entry;                    // the payment entry written on each bill (its type, date, notes …);
-                                 // "amount" and "kind": "collection" are set per bill
-  std::string now;               // the touched bills' updated_at
+  double amount = 0;           // rupees, above 0
+  std::string except_bill_id;  // a bill left out (the bill that brought the money); empty for none
+  Json entry;                  // the payment entry written on each bill (its type, date, notes …);
+                               // "amount" and "kind": "collection" are set per bill
+  std::string now;             // the touched bills' updated_at
 };
 
 // One bill a collection reached, and how much of it.
