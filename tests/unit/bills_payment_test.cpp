@@ -1,9 +1,8 @@
-// What a sale's payments do besides the bill: the cash limit, the credit limit, the customer's
-// advance and the money paid toward older bills, all in the save's one transaction.
+// What a sale's payments do besides the bill: the cash limit, the credit limit and the customer's
+// advance, all in the save's one transaction.
 #include <gtest/gtest.h>
 
-#include "bills/dues.hpp"
-#include "bills_support.hpp"
+#include "bills_payment_support.hpp"
 
 using namespace orv;
 using ipc::Json;
@@ -16,47 +15,7 @@ const char* kCashBlock =
 const char* kCreditLimit = "VALIDATION_ERROR: credit limit exceeded; an admin must authorise this bill.";
 const char* kAboveAdvance = "VALIDATION_ERROR: the advance used is more than the customer's advance balance.";
 
-class BillPayment : public test::BillTest {
- protected:
-  static Json pay(const char* type, double amount) { return {{"type", type}, {"amount", amount}}; }
-  static Json from_advance(double amount) {
-    return {{"type", "Cash"},
-            {"amount", amount},
-            {"details", {{"note", "Advance Credit Applied"}}},
-            {"isAdvanceCredit", true}};
-  }
-
-  // A final GST invoice for `customer` paid with `payments`; `extra` overrides or adds keys.
-  static Json sale(const std::string& id, const std::string& number, double total, const std::string& customer,
-                   const Json& payments, Json extra = Json::object()) {
-    extra["customerId"] = customer;
-    extra["payments"] = payments.dump();
-    return bill(id, number, total, extra);
-  }
-
-  void set_advance(const std::string& customer, double amount) {
-    exec("UPDATE customers SET advance_balance = ?1 WHERE id = ?2", {amount, customer});
-  }
-  double advance(const std::string& customer) {
-    return value("SELECT advance_balance FROM customers WHERE id = ?", {customer}).get<double>();
-  }
-
-  // An unpaid bill from before, with its own payments list as stored.
-  void older_bill(const std::string& id, const std::string& customer, const std::string& date, double balance,
-                  const std::string& status = "final", const std::string& payments = "[]") {
-    exec(
-        "INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total, balance_due, payments, "
-        "status, "
-        "created_at) VALUES (?1, 'OLD-' || ?1, 'GST Invoice', ?2, ?3, '[]', ?4, ?4, ?5, ?6, ?3)",
-        {id, customer, date, balance, payments, status});
-  }
-  double balance(const std::string& bill_id) {
-    return value("SELECT balance_due FROM bills WHERE id = ?", {bill_id}).get<double>();
-  }
-  Json settlement(const std::string& bill_id) {
-    return query("SELECT advance_used, advance_added, dues_paid FROM bills WHERE id = ?", {bill_id}).at(0);
-  }
-};
+using BillPayment = test::BillPaymentTest;
 
 TEST_F(BillPayment, CashOfTwoLakhOrMoreIsRefusedOnASale) {
   add_customer("c1");
@@ -153,20 +112,22 @@ TEST_F(BillPayment, TheCreditLimitLooksOnlyAtFinalSalesWithACustomerAndAtWhatAnE
   older_bill("old", "c1", "2026-01-05", 49000);
   const std::string till = session_with_role("creator");
   const std::string editor = session_with_role("editor");
-  const Json owes = {{"balanceDue", 2000}};
-  EXPECT_EQ(
-      test::error_text(
-          save(sale("e1", "EST-1", 9000, "c1", Json::array(), {{"billType", "Estimate"}, {"balanceDue", 9000}}), till)),
-      "(ok)");
-  EXPECT_EQ(
-      test::error_text(save(
-          sale("d1", "DRAFT-00000001", 9000, "c1", Json::array(), {{"status", "draft"}, {"balanceDue", 9000}}), till)),
-      "(ok)");
-  EXPECT_EQ(test::error_text(save(sale("n1", "301", 9000, "", Json::array(), {{"balanceDue", 9000}}), till)), "(ok)");
+  // ₹9,000 more would pass the limit, but none of these is a sale on credit.
+  const Json not_credit[] = {{{"billType", "Estimate"}, {"billNumber", "EST-1"}},
+                             {{"status", "draft"}, {"billNumber", "DRAFT-00000001"}},
+                             {{"customerId", ""}}};
+  int n = 0;
+  for (Json extra : not_credit) {
+    extra["balanceDue"] = 9000;
+    const std::string id = "n" + std::to_string(++n);
+    Json data = sale(id, "30" + std::to_string(n), 9000, "c1", Json::array(), Json::object());
+    data.update(extra);
+    EXPECT_EQ(test::error_text(save(data, till)), "(ok)") << extra.dump();
+    exec("DELETE FROM bills WHERE id = ?1", {id});
+  }
 
   // The admin saved it over the limit; editing it without raising its balance needs no admin.
-  exec("DELETE FROM bills WHERE id IN ('e1', 'd1')");
-  ASSERT_TRUE(save(sale("b1", "302", 9000, "c1", Json::array({pay("UPI", 7000)}), owes)).ok());
+  ASSERT_TRUE(save(sale("b1", "302", 9000, "c1", Json::array({pay("UPI", 7000)}), {{"balanceDue", 2000}})).ok());
   Json edit =
       sale("b1", "302", 9000, "c1", Json::array({pay("UPI", 7500)}), {{"isUpdate", true}, {"balanceDue", 1500}});
   EXPECT_EQ(test::error_text(save(edit, editor)), "(ok)");
@@ -293,64 +254,6 @@ TEST_F(BillPayment, AnEditReplacesTheBillsSettlement) {
   EXPECT_DOUBLE_EQ(advance("c2"), 500);
 }
 
-TEST_F(BillPayment, MoneyAboveTheBillPaysTheOldestDuesFirst) {
-  add_customer("c1");
-  add_customer("c2");
-  older_bill("old3", "c1", "2026-01-03", 3000, "final", R"([{"type": "UPI", "amount": 2000}])");
-  older_bill("old4", "c1", "2026-01-20", 4000, "final", "not a list");
-  older_bill("draft", "c1", "2026-01-01", 900, "draft");
-  older_bill("gone", "c1", "2026-01-01", 800, "cancelled");
-  older_bill("theirs", "c2", "2026-01-01", 700);
-
-  // ₹10,000 bill, ₹15,000 paid: ₹5,000 goes to the older bills, nothing to the advance.
-  const auto r = save(sale("b1", "701", 10000, "c1", Json::array({pay("Cash", 15000)}), {{"duesPaid", 5000}}));
-  ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_DOUBLE_EQ(balance("old3"), 0);
-  EXPECT_DOUBLE_EQ(balance("old4"), 2000);
-  for (const char* untouched : {"draft", "gone", "theirs"}) {
-    EXPECT_EQ(value("SELECT payments FROM bills WHERE id = ?", {untouched}), "[]") << untouched;
-  }
-  EXPECT_DOUBLE_EQ(advance("c1"), 0);
-  EXPECT_EQ(settlement("b1")["dues_paid"], 5000.0);
-
-  const Json collection = {{"type", "Cash"},       {"date", "2026-02-10T11:00:00"},
-                           {"kind", "collection"}, {"note", "Paid with bill 701"},
-                           {"accNote", ""},        {"paidWithBillId", "b1"}};
-  Json first = collection, second = collection;
-  first["amount"] = 3000.0;
-  second["amount"] = 2000.0;
-  EXPECT_EQ(Json::parse(value("SELECT payments FROM bills WHERE id = 'old3'").get<std::string>()),
-            Json::array({{{"type", "UPI"}, {"amount", 2000}}, first}));
-  EXPECT_EQ(Json::parse(value("SELECT payments FROM bills WHERE id = 'old4'").get<std::string>()),
-            Json::array({second}));
-  EXPECT_EQ(value("SELECT updated_at FROM bills WHERE id = 'old4'"), "2026-02-10T11:00:00");
-  const auto audit = query("SELECT user_id, record_ref, after_state FROM audit_log WHERE module = 'credit_payments'");
-  ASSERT_EQ(audit.size(), 1u);
-  EXPECT_EQ(audit[0]["record_ref"], "c1");
-  EXPECT_EQ(Json::parse(audit[0]["after_state"].get<std::string>())["applied"],
-            Json::parse(R"([{"bill": "OLD-old3", "amount": 3000.0}, {"bill": "OLD-old4", "amount": 2000.0}])"));
-
-  // More than the older bills owe, and dues taken again by an edit, are refused.
-  struct Case {
-    Json data;
-    const char* error;
-  } cases[] = {
-      {sale("b2", "702", 1000, "c1", Json::array({pay("UPI", 3000.01)}), {{"duesPaid", 2000.01}}),
-       "VALIDATION_ERROR: the payment toward older dues is more than the customer owes on other bills."},
-      {sale("b1", "701", 10000, "c1", Json::array({pay("Cash", 11000)}), {{"isUpdate", true}, {"duesPaid", 1000}}),
-       "VALIDATION_ERROR: an edited bill cannot take money toward older dues; collect it in Credit Payments."},
-  };
-  for (const auto& c : cases) {
-    const auto before = snapshot();
-    EXPECT_EQ(test::error_text(save(c.data)), c.error);
-    EXPECT_EQ(snapshot(), before);
-  }
-  // An edit keeps what the bill paid toward older dues.
-  ASSERT_TRUE(save(sale("b1", "701", 10000, "c1", Json::array({pay("Cash", 10000)}), {{"isUpdate", true}})).ok());
-  EXPECT_EQ(settlement("b1")["dues_paid"], 5000.0);
-  EXPECT_DOUBLE_EQ(balance("old4"), 2000);
-}
-
 TEST_F(BillPayment, AFailureHalfWayLeavesMoneyWhereItWas) {
   add_customer("c1");
   set_advance("c1", 1000);
@@ -374,44 +277,6 @@ TEST_F(BillPayment, AFailureHalfWayLeavesMoneyWhereItWas) {
   ASSERT_TRUE(save(data).ok());
   EXPECT_DOUBLE_EQ(advance("c1"), 0);
   EXPECT_DOUBLE_EQ(balance("old1") + balance("old2"), 0);
-}
-
-// The oldest-first collection on its own, as a collection command uses it.
-TEST_F(BillPayment, CollectionsReachTheOldestBillsFirst) {
-  add_customer("c1");
-  older_bill("mid1", "c1", "2026-01-05", 3000);
-  exec("UPDATE bills SET created_at = '2026-01-05T09:00:00' WHERE id = 'mid1'");
-  older_bill("mid2", "c1", "2026-01-05", 5000);
-  exec("UPDATE bills SET created_at = '2026-01-05T18:00:00' WHERE id = 'mid2'");
-  older_bill("first", "c1", "2026-01-01", 1000.5);
-  struct Case {
-    double amount;
-    Json balances;  // first, mid1, mid2 afterwards
-    const char* error;
-  } cases[] = {
-      {4000, {0.0, 0.5, 5000.0}, "(none)"},
-      {4500.5, {0.0, 0.0, 4500.0}, "(none)"},
-      {9000.5, {0.0, 0.0, 0.0}, "(none)"},
-      {9000.51,
-       {1000.5, 3000.0, 5000.0},
-       "VALIDATION_ERROR: the payment toward older dues is more than the customer owes on other bills."},
-  };
-  for (const auto& c : cases) {
-    exec("UPDATE bills SET balance_due = total, payments = '[]'");
-    const auto before = snapshot();
-    const std::string error = test::error_of([&] {
-      app->db.with([&](db::Connection& conn) {
-        db::Transaction tx(conn);
-        bills::collect_oldest_dues_first(conn, {"c1", c.amount, "", {{"type", "UPI"}}, "2026-02-01T10:00:00"});
-        tx.commit();
-      });
-    });
-    EXPECT_EQ(error == "(no error)" ? "(none)" : error, c.error) << c.amount;
-    EXPECT_EQ(Json::array({balance("first"), balance("mid1"), balance("mid2")}), c.balances) << c.amount;
-    if (error != "(no error)") {
-      EXPECT_EQ(snapshot(), before) << c.amount;
-    }
-  }
 }
 
 }  // namespace
