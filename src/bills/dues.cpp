@@ -10,9 +10,10 @@
 namespace orv::bills {
 namespace {
 
-constexpr const char* kUnpaidBills =
-    "FROM bills WHERE customer_id = ?1 AND id != ?2 AND balance_due > 0 AND COALESCE(status, 'final') NOT IN "
-    "('draft', 'cancelled')";
+// A customer's unpaid bills (a balance above 0, neither draft nor cancelled), oldest first.
+constexpr const char* kUnpaidOldestFirst =
+    "SELECT id, bill_number, balance_due, payments FROM bills WHERE customer_id = ?1 AND id != ?2 AND balance_due > 0 "
+    "AND COALESCE(status, 'final') NOT IN ('draft', 'cancelled') ORDER BY date ASC, created_at ASC, rowid ASC";
 
 struct Unpaid {
   std::string id;
@@ -25,19 +26,10 @@ struct Unpaid {
 
 double to_paise(double rupees) { return std::round(rupees * 100.0) / 100.0; }
 
-double unpaid_dues(db::Connection& conn, const std::string& customer_id, const std::string& except_bill_id) {
-  auto st = db::prepare(conn, std::string("SELECT COALESCE(SUM(balance_due), 0) ") + kUnpaidBills,
-                        {customer_id, except_bill_id});
-  return st.step() ? st.column_double(0) : 0.0;
-}
-
 std::vector<AppliedDues> collect_oldest_dues_first(db::Connection& conn, const DuesCollection& c) {
   std::vector<Unpaid> bills;
   {
-    auto st = db::prepare(conn,
-                          std::string("SELECT id, bill_number, balance_due, payments ") + kUnpaidBills +
-                              " ORDER BY date ASC, created_at ASC, rowid ASC",
-                          {c.customer_id, c.except_bill_id});
+    auto st = db::prepare(conn, kUnpaidOldestFirst, {c.customer_id, c.except_bill_id});
     while (st.step()) {
       bills.push_back({st.column_text(0), st.column_text(1), st.column_double(2), db::column_text_if(st, 3)});
     }

@@ -11,11 +11,11 @@ namespace orv::bills {
 // Money collected toward a customer's unpaid bills.
 struct DuesCollection {
   std::string customer_id;
-  double amount = 0;             // rupees, above 0
-  std::string except_bill_id;    // a bill left out (the bill that brought the money); empty for none
-  Json entry;                    // the payment entry written on each bill (its type, date, notes …);
-                                 // "amount" and "kind": "collection" are set per bill
-  std::string now;               // the touched bills' updated_at
+  double amount = 0;           // rupees, above 0
+  std::string except_bill_id;  // a bill left out (the bill that brought the money); empty for none
+  Json entry;                  // the payment entry written on each bill (its type, date, notes …);
+                               // "amount" and "kind": "collection" are set per bill
+  std::string now;             // the touched bills' updated_at
 };
 
 // One bill a collection reached, and how much of it.
@@ -25,15 +25,12 @@ struct AppliedDues {
   double amount = 0;
 };
 
-// What the customer owes on their unpaid bills (balance above 0, neither draft nor cancelled),
-// `except_bill_id` left out.
-double unpaid_dues(db::Connection& conn, const std::string& customer_id, const std::string& except_bill_id);
-
-// Spreads the collection over the customer's unpaid bills, oldest first (by date, then by when
-// they were made): each takes what it still owes or what is left, its balance goes down by that
-// and the entry, with that amount, is appended to its payments list (a list that is missing or
-// unreadable starts afresh). Refuses with kDuesAboveOwed, changing nothing, when the amount is
-// more than `unpaid_dues`. Inside the caller's transaction; answers the bills reached, in order.
+// Spreads the collection over the customer's unpaid bills (balance above 0, neither draft nor
+// cancelled; `except_bill_id` left out), oldest first (by date, then by when they were made): each
+// takes what it still owes or what is left, its balance goes down by that and the entry, with that
+// amount, is appended to its payments list (a list that is missing or unreadable starts afresh).
+// Refuses with kDuesAboveOwed, changing nothing, when the amount is more than those bills owe
+// together. Runs inside the caller's transaction; answers the bills reached, in order.
 std::vector<AppliedDues> collect_oldest_dues_first(db::Connection& conn, const DuesCollection& c);
 
 // Rupees rounded to the paisa.

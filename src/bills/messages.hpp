@@ -45,7 +45,8 @@ inline constexpr const char* kNoLongerInStock =
 inline constexpr const char* kCashReceiptBlock =
     "COMPLIANCE_BLOCK: cash of ₹2,00,000 or more cannot be received for one bill (Income Tax Act §269ST). Take the "
     "rest by UPI, card, cheque or bank transfer.";
-inline constexpr const char* kCreditLimit = "VALIDATION_ERROR: credit limit exceeded; an admin must authorise this bill.";
+inline constexpr const char* kCreditLimit =
+    "VALIDATION_ERROR: credit limit exceeded; an admin must authorise this bill.";
 inline constexpr const char* kNotRupees = "VALIDATION_ERROR: {} must be a number of rupees, 0 or more.";
 inline constexpr const char* kAdvanceUsedMismatch =
     "VALIDATION_ERROR: advanceUsed must equal the sum of the payments marked isAdvanceCredit.";

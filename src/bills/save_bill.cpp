@@ -1,6 +1,6 @@
-#include <cctype>
-
 #include <fmt/format.h>
+
+#include <cctype>
 
 #include "app/app_context.hpp"
 #include "audit/audit.hpp"
@@ -131,8 +131,10 @@ void settle(db::Connection& conn, const BillData& b, const Settlement& s, const 
     apply_advance(conn, *b.customer, s.advance_used, s.advance_added);
   }
   if (undone && old.customer != b.customer) apply_advance(conn, *old.customer, 0, 0);
-  db::execute(conn, "UPDATE bills SET advance_used = ?1, advance_added = ?2 WHERE id = ?3",
-              {s.advance_used, s.advance_added, b.id});
+  if (b.is_update || s.advance_used > 0 || s.advance_added > 0) {
+    db::execute(conn, "UPDATE bills SET advance_used = ?1, advance_added = ?2 WHERE id = ?3",
+                {s.advance_used, s.advance_added, b.id});
+  }
   if (!(s.dues_paid > 0)) return;
 
   const Json entry = {{"type", mode.empty() ? "Cash" : mode},

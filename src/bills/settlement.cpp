@@ -1,8 +1,8 @@
 #include "bills/settlement.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "bills/dues.hpp"
 #include "bills/messages.hpp"

@@ -29,7 +29,8 @@ class AdminPin : public test::AuthTest {
   }
 
   ipc::Result verify(const std::string& employee_id, const std::string& pin, const std::string& token = "") {
-    return call("verify_admin_pin", {{"token", token.empty() ? cashier : token}, {"employeeId", employee_id}, {"pin", pin}});
+    return call("verify_admin_pin",
+                {{"token", token.empty() ? cashier : token}, {"employeeId", employee_id}, {"pin", pin}});
   }
   static Json refused(const std::string& message = kNotAdmin) { return {{"authorized", false}, {"message", message}}; }
 };

@@ -69,8 +69,8 @@ TEST_F(DefaultRoles, AnAdminMayDoEveryActionTheBackEndAsksAbout) {
   // The commands' own permission tests (the guard matrix checks each command against them) and
   // every statement of the catalogue that names one.
   std::set<std::pair<std::string, std::string>> asked = {
-      {"billing", "create"}, {"billing", "edit"},     {"billing", "delete"}, {"inventory", "edit"},
-      {"inventory", "delete"}, {"urd", "manage"},     {"settings", "edit"},
+      {"billing", "create"},   {"billing", "edit"}, {"billing", "delete"}, {"inventory", "edit"},
+      {"inventory", "delete"}, {"urd", "manage"},   {"settings", "edit"},
   };
   for (const auto& e : db::catalogue_entries()) {
     if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));
