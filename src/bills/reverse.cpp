@@ -182,8 +182,11 @@ DependencyReport dependency_report(db::Connection& conn, const std::string& bill
   return r;
 }
 
+// Only a GST invoice that left the draft stage can have earned points: an estimate, a "sale"
+// bill or a draft gives none back, or undoing it would take points the customer never got.
 std::int64_t points_to_take_back(const DependencyReport& report) {
   if (!report.customer_id || report.customer_id->empty() || !(report.total > 0)) return 0;
+  if (report.type != "GST Invoice" || report.status == "draft") return 0;
   return loyalty_points_for(report.total);
 }
 

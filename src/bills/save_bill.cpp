@@ -188,7 +188,6 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
   if (!same_rupees(settlement.advance_used, paid.advance_credit)) throw CommandError(msg::kAdvanceUsedMismatch);
   if (receives_money(b) && cash_limit_reached(paid.cash)) throw CommandError(msg::kCashReceiptBlock);
   if (settlement.any() && !b.customer) throw CommandError(msg::kSettlementNeedsCustomer);
-  if (b.is_update && settlement.dues_paid > 0) throw CommandError(msg::kDuesOnEdit);
   const auto admin = override_admin(ctx, args.opt_json("creditOverride"));
 
   std::string before = "{}";
@@ -199,6 +198,8 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
     if (b.is_update) {
       before = before_state(conn, b.id);
       old = stored_bill(conn, b.id);
+      // A stored final bill's money toward older dues was booked when it was first saved.
+      if (!old.draft && settlement.dues_paid > 0) throw CommandError(msg::kDuesOnEdit);
       update_bill(conn, b, user, before);
     } else {
       insert_bill(conn, b, user);

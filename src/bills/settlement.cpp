@@ -65,10 +65,11 @@ bool same_rupees(double a, double b) { return std::llround(a * 100) == std::llro
 StoredBill stored_bill(db::Connection& conn, const std::string& bill_id) {
   auto st = db::prepare(conn,
                         "SELECT customer_id, COALESCE(balance_due, 0), COALESCE(advance_used, 0), "
-                        "COALESCE(advance_added, 0) FROM bills WHERE id = ?1",
+                        "COALESCE(advance_added, 0), COALESCE(status, 'final') = 'draft' FROM bills WHERE id = ?1",
                         {bill_id});
   if (!st.step()) return {};
-  return {db::column_text_if(st, 0), st.column_double(1), st.column_double(2), st.column_double(3)};
+  return {db::column_text_if(st, 0), st.column_double(1), st.column_double(2), st.column_double(3),
+          st.column_int(4) != 0};
 }
 
 void undo_advance(db::Connection& conn, const std::string& customer, double used, double added) {

@@ -42,6 +42,8 @@ struct StoredBill {
   double balance_due = 0;
   double advance_used = 0;
   double advance_added = 0;
+  // Still a draft: it settled nothing yet, so finalising it may take money toward older dues.
+  bool draft = false;
 };
 StoredBill stored_bill(db::Connection& conn, const std::string& bill_id);
 

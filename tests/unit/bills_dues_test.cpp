@@ -67,6 +67,14 @@ TEST_F(BillDues, MoneyAboveTheBillPaysTheOldestDuesFirst) {
   ASSERT_TRUE(save(sale("b1", "701", 10000, "c1", Json::array({pay("Cash", 10000)}), {{"isUpdate", true}})).ok());
   EXPECT_EQ(settlement("b1")["dues_paid"], 5000.0);
   EXPECT_DOUBLE_EQ(balance("old4"), 2000);
+
+  // Finalising a draft is its first real save: it may pay older dues.
+  older_bill("fin", "c1", "2026-02-01", 1000, "draft");
+  const auto finalised =
+      save(sale("fin", "703", 1000, "c1", Json::array({pay("Cash", 3000)}), {{"isUpdate", true}, {"duesPaid", 2000}}));
+  ASSERT_TRUE(finalised.ok()) << finalised.error();
+  EXPECT_DOUBLE_EQ(balance("old4"), 0);
+  EXPECT_EQ(settlement("fin")["dues_paid"], 2000.0);
 }
 
 // The oldest-first collection on its own, as a collection command uses it.

@@ -123,15 +123,24 @@ TEST_F(BillReverse, PointsAreTakenBackButNeverBelowZero) {
   ASSERT_TRUE(act("secure_cancel_bill", "b1").ok());
   EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c1'"), 0);
 
-  // Points do not look at what the bill earned: an estimate gives back ⌊total ÷ 1000⌋ too.
+  // Bills that never earned points take none back: an estimate, a "sale" bill, a draft.
+  add_bill("b4", "104", "sale", "final", std::nullopt, 3000, "c2");
+  add_bill("b5", "DRAFT-0000AA01", "GST Invoice", "draft", std::nullopt, 4000, "c2");
+  EXPECT_EQ(call("bill_dependencies", {{"token", admin}, {"billId", "b5"}}).value().at("loyaltyPoints"), 0);
   ASSERT_TRUE(act("secure_process_return", "b2").ok());
-  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 8);
+  ASSERT_TRUE(act("secure_cancel_bill", "b4").ok());
+  ASSERT_TRUE(act("secure_delete_bill", "b5").ok());
+  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 10);
   ASSERT_TRUE(act("secure_cancel_bill", "b3").ok());  // a negative total takes nothing
-  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 8);
+  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 10);
 
-  // A returned bill deleted later is reversed again; a cancelled one is not.
-  ASSERT_TRUE(act("secure_delete_bill", "b2").ok());
-  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 6);
+  // An invoice's points go back once: deleting it after its return takes none again, nor does
+  // deleting a cancelled one.
+  add_bill("b6", "106", "GST Invoice", "final", std::nullopt, 2000, "c2");
+  ASSERT_TRUE(act("secure_process_return", "b6").ok());
+  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 8);
+  ASSERT_TRUE(act("secure_delete_bill", "b6").ok());
+  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c2'"), 8);
   // The cancelled bill's piece, sold again on the same line by the desk, is left as it is.
   EXPECT_EQ(item_status("p1"), "in_stock");
   desk_sale("p1", "l1");

@@ -6,7 +6,7 @@ import { computeLine, type BillLine } from '../../lib/computeLine';
 import type { Customer } from '../../lib/customers';
 import { formatIndian } from '../../lib/format';
 import { newLine, type NewLineSource } from '../../lib/lineEntry';
-import { checkBeforePayment, needsPan, NO_CUSTOMER_MESSAGE } from '../../lib/paymentChecks';
+import { checkBeforePayment, needsPan, NO_CUSTOMER_MESSAGE, isDraftNumber } from '../../lib/paymentChecks';
 import { previousFineGrams } from '../../lib/rates';
 import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
@@ -146,6 +146,8 @@ export default function BillingDesk() {
   };
 
   const goToPayment = () => setPaymentOpen(true);
+  // A stored final bill paid toward older dues when it was first saved: its edit settles itself.
+  const editsFinalBill = !!bill.editingBill && !isDraftNumber(bill.editingBill.billNumber);
 
   // The bill is stored: the desk starts the next one (same type and date) and the customer's
   // dues and advance, and the stock, are read again as the save left them.
@@ -300,7 +302,7 @@ export default function BillingDesk() {
           setTimeout(() => document.getElementById(PROCEED_ID)?.focus(), 0);
         }}
       />
-      <PaymentDialog open={paymentOpen} previousDues={dues} onClose={() => setPaymentOpen(false)} onSaved={billSaved} />
+      <PaymentDialog open={paymentOpen} previousDues={editsFinalBill ? 0 : dues} onClose={() => setPaymentOpen(false)} onSaved={billSaved} />
       <BillSavedDialog
         saved={saved}
         onClose={() => {

@@ -79,6 +79,19 @@ describe('the final save', () => {
     expect(saved.snapshot.payments).toHaveLength(2);
   });
 
+  it.each<[string, EditingBill | null, Partial<BillData>]>([
+    // ₹12,500 on ₹10,000 with ₹2,000 of dues: a draft's first real save clears the dues.
+    ['a draft made final pays older dues', { id: 'd-1', billNumber: 'DRAFT-3F2A9C01', billType: 'GST Invoice', date: '20/03/2025', notes: '' },
+      { duesPaid: 2000, advanceAdded: 500 }],
+    // A stored final bill settled the dues when first saved: the edit's extra goes to the advance.
+    ['an edited final bill settles only itself', { id: 'b-7', billNumber: '17', billType: 'GST Invoice', date: '20/03/2025', notes: '' },
+      { duesPaid: 0, advanceAdded: 2500, balanceDue: 0 }],
+  ])('%s', async (_case, editing, data) => {
+    const { deps, sent } = backEnd();
+    await saveFinalBill(input(editing), deps);
+    expect(sent[0]![0]).toMatchObject(data);
+  });
+
   it('passes a refusal on unchanged', async () => {
     const { deps } = backEnd(new Error('VALIDATION_ERROR: credit limit exceeded; an admin must authorise this bill.'));
     await expect(saveFinalBill(input(null), deps)).rejects.toThrow('VALIDATION_ERROR: credit limit exceeded');

@@ -136,13 +136,15 @@ export async function saveFinalBill(input: FinalSaveInput, deps: FinalSaveDeps):
     figures: { subtotal: getSubtotal(bill), discountAmount: getBillDiscount(bill), ...split, total },
     payments: input.payments,
     exchanges: bill.oldGoldExchanges,
-    previousDues: input.previousDues,
+    // A stored final bill paid toward older dues when it was first saved; an edit settles only
+    // itself, and money beyond it goes to the advance.
+    previousDues: target.updatesFinal ? 0 : input.previousDues,
     notes: desk.notes,
     salesPersonId: desk.salesPersonId,
     now,
   });
   const answer = await deps.saveBill(data, input.creditOverride);
-  const { paid, balanceDue } = settlement(total, input.previousDues, input.payments);
+  const { paid, balanceDue } = settlement(total, target.updatesFinal ? 0 : input.previousDues, input.payments);
   return {
     billNumber: target.billNumber,
     updatedFinal: target.updatesFinal,
