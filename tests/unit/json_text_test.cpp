@@ -330,7 +330,9 @@ TEST(JsonTextWriter, NumbersAreWrittenAsTheDocumentPathWritesThem) {
 
 // ---------------------------------------------------------------- through the IPC layer
 
-const std::string kListCustomers = "SELECT * FROM customers ORDER BY name ASC\n";
+// The customer list's pages, asked for one page that holds everyone.
+const std::string kListCustomers = "SELECT * FROM customers WHERE (name, id) > (?1, ?2) ORDER BY name, id LIMIT ?3\n";
+const std::vector<std::string> kEveryone = {"", "", "1000000"};
 const std::string kListUsers =
     "-- needs: users.view\n"
     "SELECT id, employee_id, name, role_id, is_super_admin, is_active, created_at, last_login FROM users "
@@ -372,12 +374,13 @@ class DbQueryAnswer : public test::BridgeTest {
   }
 
   Json args(const std::string& tok, const std::string& sql = kListCustomers) const {
-    return {{"token", tok}, {"query", sql}, {"paramsList", Json::array()}};
+    return {{"token", tok}, {"query", sql}, {"paramsList", sql == kListCustomers ? Json(kEveryone) : Json::array()}};
   }
   // What the transports sent for this statement before: the document in its envelope.
   std::string old_envelope(const std::string& sql = kListCustomers) {
     const auto found = db::find_in_catalogue(sql);
-    return dumped(ipc::Result(app->db.with([&](db::Connection& c) { return db::run_query(c, found->sql, {}); })).envelope());
+    return dumped(ipc::Result(app->db.with([&](db::Connection& c) { return db::run_query(c, found->sql, sql == kListCustomers ? kEveryone : std::vector<std::string>{}); }))
+                      .envelope());
   }
 };
 
@@ -401,8 +404,8 @@ TEST_F(DbQueryAnswer, RefusalsAndFailuresAreTheSameTexts) {
       {args("not-a-session"), "Unauthorized"},
       {args(token, "SELECT * FROM customers"), "Statement not allowed"},
       {args("tok-cashier", kListUsers), "PERMISSION_DENIED: Your role does not allow this."},
-      {{{"token", token}, {"query", kListCustomers}, {"paramsList", {"extra"}}},
-       "Wrong number of parameters passed to query. Got 1, needed 0"},
+      {{{"token", token}, {"query", kListCustomers}, {"paramsList", {"too few"}}},
+       "Wrong number of parameters passed to query. Got 1, needed 3"},
       {{{"token", token}, {"query", kListCustomers}}, "command db_query missing required key paramsList"},
   };
   for (auto& k : cases) {
