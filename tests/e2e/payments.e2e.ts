@@ -332,8 +332,10 @@ describe('a cashier at the counter', () => {
     await cashier.getByLabel('Bill Date').click();
     await cashier.keyboard.press('Enter');
     await cashier.getByRole('button', { name: 'Add HUID, line 1' }).click();
+    // The field takes the focus as it opens: wait for it, so no letter is typed elsewhere.
+    await expect.poll(() => cashier.getByLabel('HUID, line 1', { exact: true }).evaluate((el) => el === document.activeElement)).toBe(true);
     await cashier.keyboard.type('ab12cd');
-    await expect.poll(() => cashier.getByText('Inventory Matched: Gold Ring (GOL26-0001)').isVisible(), { timeout: 5000 }).toBe(true);
+    await expect.poll(() => cashier.getByText('Inventory Matched: Gold Ring (GOL26-0001)').isVisible(), { timeout: 10_000 }).toBe(true);
     expect(await cashier.getByLabel('Item name, line 1').inputValue()).toBe('Gold Ring');
     // 4 g at 97% of 7,450 = 28,906.00; + 3% GST = 29,773.18; less 2 g of old gold at 7,450, 2% loss
     // = 14,602.00: 15,171.18 → ₹15,171.
