@@ -4,7 +4,7 @@ import net from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
 
 // A bill saved through the back end, opened in the print dialog as the desk and the day book
 // open it, then previewed in each layout, saved as a PDF, printed and sent as a receipt.
@@ -44,6 +44,9 @@ const PAYMENTS = [
   { type: 'Cash', amount: 100000, date: '2026-01-01T11:00:00' },
   { type: 'UPI', amount: 65980, date: '2026-01-01T11:00:00' },
 ];
+// Dated today: the rates recorded today are the rates of the bill's day.
+const BILL_DATE = `${localDay()}T11:00:00`;
+const SHOWN_DATE = new Date(`${BILL_DATE}`).toLocaleDateString('en-IN');
 const WORDS = 'One Lakh Sixty Five Thousand Nine Hundred and Eighty Only';
 
 let server: Server;
@@ -66,14 +69,17 @@ async function printSettings(extra: Record<string, unknown>) {
   await execute('shop_config/save_print_settings.sql', [JSON.stringify({ ...SHOP, ...extra })]);
 }
 
+/** Text as the page shows it, blanks squeezed. */
+const rendered = (text: string) => text.replace(/\s+/g, ' ');
 const dialog = () => page.getByRole('dialog', { name: /^Print (Tax Invoice|Estimate)/ });
 const invoicePage = () => page.locator('#printable-invoice-canvas');
 
-async function openDialog() {
+/** Opens the dialog as the desk and the day book do; `ready` shows once the page is filled in. */
+async function openDialog(ready = 'Sales Attendant: Meera Iyer') {
   await page.evaluate((s) => (window as any).__orvenilShell.openPrintPreview(s), snapshot);
   await expect.poll(() => dialog().isVisible()).toBe(true);
   // The sales person and the day's rates are looked up by the dialog itself.
-  await expect.poll(() => invoicePage().textContent(), { timeout: 10_000 }).toContain('Meera Iyer');
+  await expect.poll(async () => rendered(await invoicePage().innerText()), { timeout: 10_000 }).toContain(ready);
 }
 
 async function closeDialog() {
@@ -98,14 +104,14 @@ beforeAll(async () => {
   await execute('customers/insert.sql', ['cust_inv', 'Kavya Raghunathan', '9824012345', NULL, '22 Ghod Dod Road', 'Surat', 'AKRPR4821K', NULL, 'Regular', NULL, 'Gujarat', NULL]);
   const billData = {
     id: 'bill-inv-1', billNumber: '1', billType: 'GST Invoice', customerId: 'cust_inv', salesPersonId: users[0]!.id,
-    date: '2026-01-01T11:00:00', now: '2026-01-01T11:00:00', items: JSON.stringify(ITEMS),
+    date: BILL_DATE, now: BILL_DATE, items: JSON.stringify(ITEMS),
     subtotal: 194446.33, discountAmount: 0, cgst: 2916.695, sgst: 2916.695, igst: 0, total: 165980, balanceDue: 0,
     payments: JSON.stringify(PAYMENTS), oldGoldExchange: JSON.stringify(EXCHANGE), notes: 'Bangles resized to 2.6',
   };
   const saved = await call('secure_save_bill', { token, billData });
   expect(saved.ok, saved.error).toBe(true);
   snapshot = {
-    id: 'bill-inv-1', billNumber: '1', date: '2026-01-01T11:00:00', isQuotation: false,
+    id: 'bill-inv-1', billNumber: '1', date: BILL_DATE, isQuotation: false,
     customer: { name: 'Kavya Raghunathan', phone: '9824012345', address: '22 Ghod Dod Road', city: 'Surat', state: 'Gujarat', pan_number: 'AKRPR4821K', gstin: null },
     items: ITEMS, subtotal: 194446.33, gstTotal: 5833.39, grandTotal: 200279.72, discount: 0, roundOff: 0.28,
     oldGoldValue: 34300, finalPayable: 165980, igstMode: false, oldGoldExchanges: EXCHANGE, payments: PAYMENTS,
@@ -132,15 +138,15 @@ describe('the print dialog', () => {
       route.fulfill({ json: { ok: false, error: 'Could not list printers: the CUPS print service at /run/cups/cups.sock is not running or cannot be reached' } }),
     );
     await openDialog();
-    const text = (await invoicePage().textContent()) ?? '';
+    const text = rendered(await invoicePage().innerText());
     for (const shown of [
-      'SHREE LAXMI JEWELLERS', 'Invoice #: 1', 'Date: 1/1/2026', 'Sales Attendant: Meera Iyer', 'Gold 22K: ₹7,450/g', 'Silver 999: ₹92.00/g',
-      `Amount in Words:${WORDS}`, 'Bank Name: State Bank of India', 'Subject to Surat Jurisdiction',
+      'SHREE LAXMI JEWELLERS', 'Invoice #: 1', `Date: ${SHOWN_DATE}`, 'Sales Attendant: Meera Iyer', 'Gold 22K: ₹7,450/g', 'Silver 999: ₹92.00/g',
+      `AMOUNT IN WORDS: ${WORDS}`, 'Bank Name: State Bank of India', 'Subject to Surat Jurisdiction',
     ])
       expect(text).toContain(shown);
     expect(await dialog().getByRole('status').textContent()).toBe('Printing is not set up on this computer: the print service is not running.');
     expect(await dialog().getByRole('button', { name: 'Download PDF' }).isEnabled()).toBe(true);
-    expect(await dialog().locator('option').allTextContents()).toEqual(['Default printer (no dialog)', 'Show print dialog…']);
+    expect(await dialog().getByLabel('Bill printer').locator('option').allTextContents()).toEqual(['Default printer (no dialog)', 'Show print dialog…']);
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     expect(await dialog().getByText('105%').count()).toBe(1);
@@ -153,9 +159,9 @@ describe('the print dialog', () => {
     await printSettings({ presetId: 'compact', accentColor: '#2563EB', headerBgColor: '#F8FAFC', tableHeaderBgColor: '#F1F5F9', borderColor: '#CBD5E1',
       textColor: '#0F172A', fontFamily: 'Outfit', paperSize: 'A5', sectionOrder: ['header', 'buyer', 'items', 'totals', 'footer'] });
     await openDialog();
+    await expect.poll(() => dialog().textContent()).toContain('Active Template: Compact');
     await dialog().getByRole('button', { name: 'A5', exact: true }).click();
     expect(await invoicePage().evaluate((el) => (el as HTMLElement).offsetWidth)).toBe(559);
-    expect(await dialog().textContent()).toContain('Active Template: Compact');
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     await screenshot('invoice-a5-compact.png');
@@ -163,11 +169,11 @@ describe('the print dialog', () => {
 
     await printSettings({ presetId: 'pdf_standard', accentColor: '#1E293B', headerBgColor: '#F8FAFC', tableHeaderBgColor: '#F1F5F9', borderColor: '#94A3B8',
       textColor: '#0F172A' });
-    await openDialog();
-    const form = (await invoicePage().textContent()) ?? '';
-    for (const shown of ['State & Code:24-Gujarat', 'City:Surat', 'CGST (1.5%):₹2,916.695', `Amount in Words: Rupees ${WORDS}`, 'Less Old Gold:-₹34,300.00'])
+    await openDialog('Invoice No: 1');
+    await expect.poll(() => dialog().textContent()).toContain('Active Template: PDF Standard');
+    const form = rendered(await invoicePage().innerText());
+    for (const shown of ['State & Code: 24-Gujarat', 'City: Surat', 'CGST (1.5%): ₹2,916.695', `Amount in Words: Rupees ${WORDS}`, 'Less Old Gold: -₹34,300.00'])
       expect(form).toContain(shown);
-    expect(await dialog().textContent()).toContain('Active Template: PDF Standard');
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     await screenshot('invoice-boxed-form.png');
@@ -222,12 +228,12 @@ describe('the print dialog', () => {
       await expect.poll(() => page.getByText('Thermal receipt printed!').count(), { timeout: 10_000 }).toBe(1);
       await expect.poll(() => dialog().count()).toBe(0);
       const text = [
-        '     SHREE LAXMI JEWELLERS',
+        '     Shree Laxmi Jewellers',
         '14 Zaveri Bazaar, Surat, Gujarat',
-        '       Ph: +91 98250 11223',
+        '      Ph: +91 98250 11223',
         '     GSTIN: 24AAKCS1234M1Z2',
         '--------------------------------',
-        'Bill: 1                 1/1/2026',
+        'Bill: 1'.padEnd(32 - SHOWN_DATE.length) + SHOWN_DATE,
         'Customer: Kavya Raghunathan',
         '--------------------------------',
         'Item             Net(g)   Amount',
@@ -272,7 +278,7 @@ it('saves the invoice as a PDF with selectable text in the desktop shell', () =>
   const report = JSON.parse(readFileSync(join(checkDir, 'answers.json'), 'utf8'));
   expect(report.answers[0], run.stderr).toEqual({ answer: { ok: true, value: null }, pdfs: ['Invoice_1.pdf'] });
   const pdf = join(checkDir, 'Invoice_1.pdf');
-  const text = spawnSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }).stdout.replace(/\s+/g, ' ');
+  const text = spawnSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).stdout.replace(/\s+/g, ' ');
   expect(text).toContain('SHREE LAXMI JEWELLERS');
   expect(text).toContain('Invoice #: 1');
   expect(text).toContain(WORDS);

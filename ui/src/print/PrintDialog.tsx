@@ -62,8 +62,16 @@ function Row({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-/** Preview, paper options, the bill printer, PDF, WhatsApp and the receipt printer for one bill. */
-export function PrintDialog({ open, onClose, snapshot }: PrintDialogProps) {
+/**
+ * Preview, paper options, the bill printer, PDF, WhatsApp and the receipt printer for one bill.
+ * Each opening starts afresh: A4 portrait in colour at 85%, printers and settings read again.
+ */
+export function PrintDialog(props: PrintDialogProps) {
+  return props.open ? <OpenPrintDialog {...props} /> : null;
+}
+
+function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
+  const open = true;
   const { printSettings, gstConfig } = useStore(settingsStore);
   const given = useMemo(
     () => (open ? (snapshot ?? liveSnapshot(billStore.get(), settingsStore.get().gstConfig, customerStore.get().customers)) : null),
@@ -81,7 +89,7 @@ export function PrintDialog({ open, onClose, snapshot }: PrintDialogProps) {
   const [error, setError] = useState<string | null>(null);
   const preview = useRef<HTMLDivElement>(null);
 
-  if (!open || !bill) return null;
+  if (!bill) return null;
 
   const page = () => preview.current?.querySelector<HTMLElement>(`#${PAGE_ID}`) ?? null;
   const job = { bill, paper, landscape: orientation === 'landscape' };
@@ -139,12 +147,12 @@ export function PrintDialog({ open, onClose, snapshot }: PrintDialogProps) {
           <Row label="Preview">
             <div className="flex items-center gap-1">
               <Button variant="ghost" className="!px-2 !py-1" aria-label={T.zoomOut} title={T.zoomOut} disabled={zoom <= ZOOM_MIN + 1e-9}
-                onClick={() => setZoom((z) => Math.max(ZOOM_MIN, Math.round((z - 0.1) * 10) / 10))}>
+                onClick={() => setZoom((z) => Math.max(ZOOM_MIN, Math.round((z - 0.1) * 100) / 100))}>
                 <Minus size={14} />
               </Button>
               <span className="w-12 text-center text-xs tabular-nums">{Math.round(zoom * 100)}%</span>
               <Button variant="ghost" className="!px-2 !py-1" aria-label={T.zoomIn} title={T.zoomIn} disabled={zoom >= ZOOM_MAX - 1e-9}
-                onClick={() => setZoom((z) => Math.min(ZOOM_MAX, Math.round((z + 0.1) * 10) / 10))}>
+                onClick={() => setZoom((z) => Math.min(ZOOM_MAX, Math.round((z + 0.1) * 100) / 100))}>
                 <Plus size={14} />
               </Button>
             </div>

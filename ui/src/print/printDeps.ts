@@ -23,7 +23,8 @@ function download(name: string, bytes: Uint8Array) {
 /** The print buttons wired to this window, its back end and its session. */
 export const printDeps = (): PrintDeps => ({
   shell: host().kind,
-  invoke: (name, args) => invoke(name, args),
+  // Every command needs the signed-in session.
+  invoke: (name, args) => invoke(name, { token: sessionStore.get().token ?? '', ...args }),
   token: () => sessionStore.get().token ?? '',
   buildDocument: buildPrintDocument,
   printFromFrame: (html) => printInHiddenFrame(html),

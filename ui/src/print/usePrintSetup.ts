@@ -7,6 +7,7 @@ import { billDate } from '../invoice/values';
 import { localDate } from '../lib/dates';
 import { dbQuery } from '../lib/db';
 import { ratesFromRow } from '../lib/rates';
+import { sessionStore } from '../shell/sessionStore';
 import { settingsStore } from '../shell/settingsStore';
 import { errorText, printServiceDown } from './printers';
 
@@ -27,11 +28,12 @@ export function usePrinterLists(open: boolean): PrinterLists {
     if (!open) return;
     let live = true;
     void settingsStore.loadSettings();
-    invoke<string[]>('list_system_printers').then(
+    const token = sessionStore.get().token ?? '';
+    invoke<string[]>('list_system_printers', { token }).then(
       (installed) => live && setLists((l) => ({ ...l, installed: Array.isArray(installed) ? installed : [], serviceDown: false })),
       (error) => live && setLists((l) => ({ ...l, installed: [], serviceDown: printServiceDown(errorText(error)) })),
     );
-    invoke<string[]>('get_printers').then(
+    invoke<string[]>('get_printers', { token }).then(
       (ports) => live && setLists((l) => ({ ...l, ports: Array.isArray(ports) ? ports : [] })),
       (error) => console.error('Could not list the serial ports:', error),
     );
