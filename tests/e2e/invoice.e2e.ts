@@ -1,5 +1,5 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
@@ -282,5 +282,6 @@ it('saves the invoice as a PDF with selectable text in the desktop shell', () =>
   expect(text).toContain('SHREE LAXMI JEWELLERS');
   expect(text).toContain('Invoice #: 1');
   expect(text).toContain(WORDS);
+  copyFileSync(pdf, join(artifacts, 'invoice-desktop.pdf'));
   rmSync(work, { recursive: true, force: true });
 });

@@ -171,7 +171,7 @@ export function InvoicePage({
     <div
       id={PAGE_ID}
       data-layout="sections"
-      className="flex flex-col gap-4"
+      className={`flex flex-col ${compact ? 'gap-2.5' : 'gap-4'}`}
       style={{
         ...pageStyle,
         minHeight: box.height,

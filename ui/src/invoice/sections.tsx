@@ -34,19 +34,19 @@ const text = (v: unknown): string => (v == null ? '' : String(v).trim());
 /** The accent colour with a hexadecimal alpha appended ("#C9A84C" + "12"); as given when not #RRGGBB. */
 export const tint = (colour: string, alpha: string): string => (/^#[0-9a-f]{6}$/i.test(colour) ? colour + alpha : colour);
 
-export function HeaderSection({ bill, settings, options, colours, date }: SectionContext) {
+export function HeaderSection({ bill, settings, options, colours, date, compact }: SectionContext) {
   const phone = options.on('showShopPhone') && text(settings.shopPhone);
   const gstin = options.on('showShopGstin') && text(settings.shopGstin);
   const state = stateCell(settings.shopStateCode);
   const contact = [phone && `Ph: ${phone}`, gstin && `GSTIN: ${gstin}`, state && `State: ${state}`].filter(Boolean);
   return (
-    <div className="flex items-start justify-between gap-4 p-4" style={{ background: colours.headerBg }}>
+    <div className={`flex items-start justify-between gap-4 ${compact ? 'p-3' : 'p-4'}`} style={{ background: colours.headerBg }}>
       <div className="flex min-w-0 items-start gap-3">
         {settings.showLogo !== false && settings.logoBase64 && (
           <img src={settings.logoBase64} alt="" style={{ height: 56, maxWidth: 130, objectFit: 'contain' }} />
         )}
         <div className="min-w-0">
-          <div className="text-xl font-bold tracking-wide uppercase" style={{ color: colours.accent }}>
+          <div className={`${compact ? 'text-base' : 'text-xl'} font-bold tracking-wide uppercase`} style={{ color: colours.accent }}>
             {text(settings.shopName) || DEFAULT_SHOP_NAME}
           </div>
           {text(settings.shopAddress) && <div className="mt-0.5 text-[11px] leading-snug">{settings.shopAddress}</div>}
@@ -68,7 +68,7 @@ export function HeaderSection({ bill, settings, options, colours, date }: Sectio
   );
 }
 
-export function BuyerSection({ bill, options, colours }: SectionContext) {
+export function BuyerSection({ bill, options, colours, compact }: SectionContext) {
   const c = bill.customer;
   const phone = options.on('showCustomerPhone') && text(c?.phone);
   const address = options.on('showCustomerAddress') && text(c?.address);
@@ -77,7 +77,7 @@ export function BuyerSection({ bill, options, colours }: SectionContext) {
   const gstin = options.on('showCustomerPan') && text(c?.gstin);
   const attendant = options.on('showSalesPerson') && text(bill.salesPersonName);
   return (
-    <div className="flex justify-between gap-4 p-3 text-[11px]">
+    <div className={`flex justify-between gap-4 p-3 ${compact ? 'text-[9.5px]' : 'text-[11px]'}`}>
       <div className="min-w-0">
         <div className="mb-1 text-[10px] font-bold tracking-wide uppercase" style={{ color: colours.accent }}>
           Billed To (Customer Details)
@@ -176,13 +176,15 @@ export function itemColumns({ bill, options, lines }: Pick<SectionContext, 'bill
 export function ItemsSection(ctx: SectionContext) {
   const { colours, lines, compact } = ctx;
   const cols = itemColumns(ctx);
-  const cell: CSSProperties = { padding: compact ? 3 : '6px 8px', borderBottom: `1px solid ${colours.border}` };
+  const cell: CSSProperties = { padding: compact ? '3px 3px' : '6px 7px', borderBottom: `1px solid ${colours.border}` };
+  // Only the description wraps; figures and codes keep to one line.
+  const wrap = (c: Column): CSSProperties => (c.head === 'Item Description' ? { width: '100%' } : { whiteSpace: 'nowrap' });
   return (
     <table className="w-full border-collapse" style={{ fontSize: compact ? 8.5 : 11 }}>
       <thead>
         <tr style={{ background: colours.tableHeaderBg }}>
           {cols.map((c) => (
-            <th key={c.head} style={{ ...cell, textAlign: c.align ?? 'left', fontWeight: 700 }}>
+            <th key={c.head} style={{ ...cell, ...wrap(c), textAlign: c.align ?? 'left', fontWeight: 700 }}>
               {c.head}
             </th>
           ))}
@@ -192,18 +194,18 @@ export function ItemsSection(ctx: SectionContext) {
         {lines.map((l, i) => (
           <tr key={i}>
             {cols.map((c) => (
-              <td key={c.head} style={{ ...cell, textAlign: c.align ?? 'left' }}>
+              <td key={c.head} style={{ ...cell, ...wrap(c), textAlign: c.align ?? 'left' }}>
                 {c.cell(l, i)}
               </td>
             ))}
           </tr>
         ))}
         <tr style={{ background: colours.tableHeaderBg, fontWeight: 700 }}>
-          <td colSpan={2} style={{ ...cell, borderBottom: 'none' }}>
+          <td colSpan={2} style={{ ...cell, borderBottom: 'none', whiteSpace: 'nowrap' }}>
             Total ({lines.length} items)
           </td>
           {cols.slice(2).map((c) => (
-            <td key={c.head} style={{ ...cell, borderBottom: 'none', textAlign: c.align ?? 'left' }}>
+            <td key={c.head} style={{ ...cell, ...wrap(c), borderBottom: 'none', textAlign: c.align ?? 'left' }}>
               {c.total}
             </td>
           ))}
@@ -286,10 +288,10 @@ export function totalRows({ bill, options }: Pick<SectionContext, 'bill' | 'opti
 }
 
 export function TotalsSection(ctx: SectionContext) {
-  const { bill, options, colours } = ctx;
+  const { bill, options, colours, compact } = ctx;
   const notes = options.on('showNotes') && text(bill.notes);
   return (
-    <div className="flex gap-4 p-3 text-[11px]">
+    <div className={`flex gap-4 p-3 ${compact ? 'text-[9.5px]' : 'text-[11px]'}`}>
       <div className="min-w-0 flex-1">
         <div className="text-[10px] font-bold tracking-wide uppercase" style={{ color: colours.accent }}>
           Amount in Words:
@@ -309,7 +311,7 @@ export function TotalsSection(ctx: SectionContext) {
           row.kind === 'net' ? (
             <div
               key={i}
-              className="mt-1.5 flex justify-between rounded px-2 py-1.5 text-[13px] font-bold"
+              className={`mt-1.5 flex justify-between rounded px-2 py-1.5 font-bold ${compact ? 'text-[11px]' : 'text-[13px]'}`}
               style={{ background: tint(colours.accent, '15') }}
             >
               <span>{row.label}</span>
@@ -380,12 +382,12 @@ export function BankQrSection({ settings, options, colours }: SectionContext) {
   );
 }
 
-export function FooterSection({ settings, options }: SectionContext) {
+export function FooterSection({ settings, options, compact }: SectionContext) {
   const declaration = options.notOff('showDeclaration') && text(settings.declarationText);
   const terms = text(settings.customTermsText);
   const jurisdiction = text(settings.jurisdiction);
   return (
-    <div className="flex items-end justify-between gap-6 p-3 text-[9.5px] leading-snug">
+    <div className={`flex items-end justify-between gap-6 p-3 leading-snug ${compact ? 'text-[8px]' : 'text-[9.5px]'}`}>
       <div className="min-w-0 flex-1 space-y-1.5">
         {declaration && (
           <div>

@@ -85,7 +85,7 @@ export function fontStack(font: string | undefined): string {
     case 'Playfair':
       return '"Playfair Display", Georgia, serif';
     case 'Outfit':
-      return 'Outfit, sans-serif';
+      return 'Outfit, "Inter Variable", sans-serif';
     case 'RobotoMono':
       return '"Roboto Mono", ui-monospace, monospace';
     default:

@@ -115,7 +115,7 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
   };
 
   return (
-    <Dialog open title={title} onClose={onClose} width="max-w-6xl">
+    <Dialog open title={title} onClose={onClose} width="max-w-[90rem]">
       <div className="flex max-h-[78vh] gap-5">
         <div ref={preview} className="min-w-0 flex-1 overflow-auto rounded-xl bg-slate-200/70 p-4" data-testid="invoice-preview">
           <div className="flex justify-center">
