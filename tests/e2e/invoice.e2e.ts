@@ -263,6 +263,8 @@ describe('the print dialog', () => {
 });
 
 // The desktop shell makes the PDF by printing the same document to a file, so its text is text.
+// (The document here was measured in Chromium and is laid out again by WebKit, so how many
+// sheets it takes is not checked: on the desktop both happen in WebKit.)
 it('saves the invoice as a PDF with selectable text in the desktop shell', () => {
   expect(printDocument, 'the print test above captures the document').not.toBe('');
   const work = tempDir('orvenil-pdf-desktop-');

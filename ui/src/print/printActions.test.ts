@@ -38,7 +38,7 @@ function fakes(answer: (name: string) => unknown = () => 'Sent to the default pr
       return a;
     }),
     token: () => 'tok',
-    buildDocument: vi.fn((_p, paper, o) => `<doc ${paper.widthMm}x${paper.heightMm} ${o.title} ${o.landscape}>`),
+    buildDocument: vi.fn(async (_p, paper, o) => `<doc ${paper.widthMm}x${paper.heightMm} ${o.title} ${o.landscape}>`),
     printFromFrame: vi.fn(async () => {}),
     saveDialog: vi.fn(async () => '/home/shop/Invoice_42.pdf'),
     makePdf: vi.fn(async () => new Uint8Array([0x25, 0x50])),

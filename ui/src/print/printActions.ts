@@ -12,7 +12,7 @@ export interface PrintDeps {
   shell: 'desktop' | 'browser';
   invoke: (name: string, args: Record<string, unknown>) => Promise<unknown>;
   token: () => string;
-  buildDocument: (page: HTMLElement, paper: { widthMm: number; heightMm: number }, o: { title: string; landscape: boolean }) => string;
+  buildDocument: (page: HTMLElement, paper: { widthMm: number; heightMm: number }, o: { title: string; landscape: boolean }) => Promise<string>;
   printFromFrame: (html: string) => Promise<void>;
   saveDialog: (o: { title?: string; defaultPath: string; filters: { name: string; extensions: string[] }[] }) => Promise<string | null>;
   makePdf: (page: HTMLElement, paper: 'A4' | 'A5') => Promise<Uint8Array>;
@@ -47,7 +47,7 @@ const documentOf = (page: HTMLElement, { bill, paper, landscape }: PrintJob, dep
  */
 export async function printBill(page: HTMLElement | null, job: PrintJob, printer: string, deps: PrintDeps): Promise<string> {
   if (!page) throw new Error(T.previewNotReady);
-  const html = documentOf(page, job, deps);
+  const html = await documentOf(page, job, deps);
   let answer: string | null = null;
   if (printer !== DIALOG_CHOICE) {
     const { widthMm, heightMm } = PAPER[job.paper];
@@ -87,7 +87,7 @@ export async function savePdf(page: HTMLElement | null, job: PrintJob, deps: Pri
     await deps.invoke('print_to_pdf', {
       token: deps.token(),
       path,
-      job: { html: documentOf(page, job, deps), pageWidthMm: widthMm, pageHeightMm: heightMm, landscape: job.landscape },
+      job: { html: await documentOf(page, job, deps), pageWidthMm: widthMm, pageHeightMm: heightMm, landscape: job.landscape },
     });
     await marked(job.bill, deps);
     return `${T.savedPdf}${path}`;

@@ -1,4 +1,5 @@
 import { PAGE_ID } from '../invoice/InvoicePage';
+import { bytesToBase64 } from './receipt';
 
 /** The self-contained HTML document a printer is given: the invoice page with the page's styles. */
 
@@ -96,27 +97,92 @@ function pageCopy(page: HTMLElement): HTMLElement {
   return copy;
 }
 
-/** The page's height without its minimum height, in CSS pixels. */
+/** The page's height without its minimum height (and without the preview's zoom), in CSS pixels, fractions kept. */
 function contentHeight(page: HTMLElement): number {
-  const before = page.style.minHeight;
+  const { minHeight, transform } = page.style;
   page.style.minHeight = '0';
-  const height = page.scrollHeight;
-  page.style.minHeight = before;
+  page.style.transform = 'none';
+  const height = page.getBoundingClientRect().height;
+  page.style.minHeight = minHeight;
+  page.style.transform = transform;
   return height;
 }
 
-export function buildPrintDocument(page: HTMLElement, paper: PaperMm, { title, landscape }: { title: string; landscape: boolean }): string {
+/** Whether a font's unicode-range (none: every character) covers a character the invoice prints. */
+export function coversInvoiceText(range: string | null): boolean {
+  if (!range) return true;
+  const wanted = [0x41, 0x20b9]; // Latin letters and "₹"
+  return range.split(',').some((part) => {
+    const m = /U\+([0-9A-F]+)(?:-([0-9A-F]+))?/i.exec(part.trim());
+    if (!m) return false;
+    const from = parseInt(m[1]!, 16);
+    const to = m[2] ? parseInt(m[2], 16) : from;
+    return wanted.some((c) => c >= from && c <= to);
+  });
+}
+
+/**
+ * The style text with the fonts the invoice uses carried inside it as data, so the printed page
+ * is set in the same type as the preview wherever the document is opened (a print window reads
+ * it from a file and could not fetch the application's own fonts). A font that cannot be read
+ * stays a reference.
+ */
+export async function inlineFonts(css: string, load: (url: string) => Promise<string>): Promise<string> {
+  const faces = [...css.matchAll(/@font-face\s*\{[^}]*\}/g)].map((m) => m[0]);
+  let out = css;
+  for (const face of faces) {
+    const range = /unicode-range:\s*([^;}]+)/i.exec(face)?.[1] ?? null;
+    if (!coversInvoiceText(range)) continue;
+    let inlined = face;
+    for (const [whole, , url] of face.matchAll(/url\((['"]?)([^'")]+)\1\)/g)) {
+      if (url!.startsWith('data:')) continue;
+      try {
+        inlined = inlined.replace(whole, `url("${await load(url!)}")`);
+      } catch {
+        // left as a reference
+      }
+    }
+    out = out.replace(face, inlined);
+  }
+  return out;
+}
+
+const fontData = new Map<string, Promise<string>>();
+
+/** A font file as a data URL, fetched once per run. */
+function fontAsData(url: string): Promise<string> {
+  let data = fontData.get(url);
+  if (!data) {
+    data = fetch(url)
+      .then((r) => {
+        if (!r.ok) throw new Error(`font ${url}: ${r.status}`);
+        return r.arrayBuffer();
+      })
+      .then((b) => `data:font/woff2;base64,${bytesToBase64(new Uint8Array(b))}`);
+    data.catch(() => fontData.delete(url));
+    fontData.set(url, data);
+  }
+  return data;
+}
+
+export async function buildPrintDocument(
+  page: HTMLElement,
+  paper: PaperMm,
+  { title, landscape }: { title: string; landscape: boolean },
+): Promise<string> {
   const [w, h] = landscape ? [paper.heightMm, paper.widthMm] : [paper.widthMm, paper.heightMm];
   const zoom = fitFactor(landscape ? 0 : contentHeight(page), h, landscape);
   const doc = page.ownerDocument;
+  const body = pageCopy(page).outerHTML;
+  const styles = await inlineFonts(collectStyles(doc), fontAsData);
   return [
     '<!DOCTYPE html>',
     '<html lang="en"><head><meta charset="utf-8">',
     `<title>${escapeTitle(title)}</title>`,
-    `<style>${collectStyles(doc)}</style>`,
+    `<style>${styles}</style>`,
     `<style>${pageRules(w, h, zoom)}</style>`,
     '</head><body>',
-    pageCopy(page).outerHTML,
+    body,
     '</body></html>',
   ].join('\n');
 }
