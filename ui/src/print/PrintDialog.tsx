@@ -12,7 +12,7 @@ import { customerStore } from '../stores/customerStore';
 import { liveSnapshot, shopGstRate } from './liveSnapshot';
 import { printBill, savePdf } from './printActions';
 import { printDeps } from './printDeps';
-import { BILL_PRINTER_KEY, billPrinterChoices, errorText, recall, remember } from './printers';
+import { BILL_PRINTER_KEY, billPrinterChoices, errorText, recall, remember, templateName } from './printers';
 import { ReceiptSection } from './ReceiptSection';
 import { shareText } from './share';
 import { T } from './texts';
@@ -27,13 +27,6 @@ export interface PrintDialogProps {
 
 const ZOOM_MIN = 0.5;
 const ZOOM_MAX = 1.3;
-
-/** "PDF Standard", "Classic", … for the preset in use. */
-export function templateName(presetId: string | undefined): string {
-  if (!presetId) return 'Modern';
-  if (presetId === 'pdf_standard') return 'PDF Standard';
-  return presetId.charAt(0).toUpperCase() + presetId.slice(1);
-}
 
 function Toggle<V extends string>({ value, options, onChange }: { value: V; options: [V, string][]; onChange: (v: V) => void }) {
   return (
@@ -103,7 +96,9 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
       const answer = kind === 'print' ? await printBill(page(), job, billPrinter, printDeps()) : await savePdf(page(), job, printDeps());
       if (answer) notify.success(answer);
     } catch (e) {
-      setError(`${kind === 'print' ? T.couldNotPrint : T.pdfFailed}${errorText(e)}`);
+      const text = errorText(e);
+      // A missing page is said as it is; every other failure names what failed.
+      setError(text === T.noCanvas ? text : `${kind === 'print' ? T.couldNotPrint : T.pdfFailed}${text}`);
     } finally {
       setBusy(null);
     }

@@ -65,3 +65,10 @@ export function receiptTarget(remembered: string | null, installed: readonly str
 }
 
 export const errorText = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+/** "PDF Standard", "Classic", … for the preset in use. */
+export function templateName(presetId: string | undefined): string {
+  if (!presetId) return 'Modern';
+  if (presetId === 'pdf_standard') return 'PDF Standard';
+  return presetId.charAt(0).toUpperCase() + presetId.slice(1);
+}
