@@ -151,6 +151,9 @@ describe('the print dialog', () => {
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     expect(await dialog().getByText('105%').count()).toBe(1);
     await screenshot('invoice-a4-sections.png');
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await page.screenshot({ path: join(artifacts, 'print-dialog.png') });
+    await page.setViewportSize({ width: 1600, height: 1900 });
     await closeDialog();
     await page.unroute('**/ipc/list_system_printers');
   });
