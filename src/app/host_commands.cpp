@@ -36,14 +36,23 @@ bool inside(const std::filesystem::path& path, const std::filesystem::path& fold
   return end == f.end();
 }
 
+}  // namespace
+
+std::optional<const char*> refused_save_target(const AppContext& app, const std::filesystem::path& path) {
+  if (!app.save_targets.has_dialogs()) return msg::kSaveNeedsDesktop;
+  if (!path.is_absolute() || !app.save_targets.approved(path)) return msg::kSaveNotChosen;
+  if (inside(path, app.data_dir)) return msg::kSaveInsideData;
+  return std::nullopt;
+}
+
+namespace {
+
 // Writes a document the user chose to save: only to a file picked in this run's save dialog,
 // never into the data folder, never through a link planted at the file's name.
 Result save_binary_file(CommandContext& ctx, const Args& args) {
   if (!ctx.app.sessions.user_for(args.str("token"))) return Result::fail(msg::kUnauthorized);
-  if (!ctx.app.save_targets.has_dialogs()) return Result::fail(msg::kSaveNeedsDesktop);
   const std::filesystem::path path = args.str("path");
-  if (!path.is_absolute() || !ctx.app.save_targets.approved(path)) return Result::fail(msg::kSaveNotChosen);
-  if (inside(path, ctx.app.data_dir)) return Result::fail(msg::kSaveInsideData);
+  if (auto refused = refused_save_target(ctx.app, path)) return Result::fail(*refused);
 
   auto decoded = base64::decode(args.str("dataBase64"));
   if (auto* err = std::get_if<base64::DecodeError>(&decoded)) return Result::fail(msg::kInvalidData + err->message);

@@ -91,6 +91,14 @@ async function saveAndClose(p: Page, button: 'Save' | 'Save & Print' = 'Save'): 
   await expect.poll(() => saved.isVisible(), { timeout: 10_000 }).toBe(true);
   expect(await saved.textContent()).toContain('The bill has been stored successfully.');
   const number = ((await saved.getByTestId('saved-number').textContent()) ?? '').replace(/^#/, '');
+  // "… & Print" opens the invoice at once, over the saved dialog.
+  const print = p.getByRole('dialog', { name: /^Print (Tax Invoice|Estimate)/ });
+  if (button === 'Save & Print') {
+    const thisBill = p.getByRole('dialog', { name: `Print Tax Invoice #${number}` });
+    await expect.poll(() => thisBill.isVisible()).toBe(true);
+    await thisBill.getByRole('button', { name: 'Cancel' }).click();
+  }
+  await expect.poll(() => print.count()).toBe(0);
   await saved.getByRole('button', { name: 'New Bill' }).click();
   await expect.poll(() => saved.count()).toBe(0);
   expect(await paymentDialog(p).count()).toBe(0);
@@ -409,11 +417,16 @@ describe('a cashier at the counter', () => {
     await auth.getByLabel('Admin PIN / Password').press('Enter');
     const saved = dialog(cashier, 'Bill saved');
     await expect.poll(() => saved.isVisible(), { timeout: 10_000 }).toBe(true);
-    const preview = saved.getByRole('button', { name: 'Preview / Print / Save PDF' });
-    expect(await preview.isDisabled()).toBe(true);
-    expect(await preview.getAttribute('title')).toBe('Invoice preview is not ready yet.');
     await cashier.screenshot({ path: join(artifacts, 'payment-bill-saved.png'), animations: 'disabled' });
     const number = ((await saved.getByTestId('saved-number').textContent()) ?? '').replace(/^#/, '');
+    // The saved bill's invoice: its number and amount on the page, then back to the saved dialog.
+    await saved.getByRole('button', { name: 'Preview / Print / Save PDF' }).click();
+    const print = cashier.getByRole('dialog', { name: `Print Tax Invoice #${number}` });
+    await expect.poll(() => print.isVisible()).toBe(true);
+    const invoice = cashier.locator('#printable-invoice-canvas');
+    await expect.poll(async () => (await invoice.innerText()).replace(/\s+/g, ' ')).toContain(`Invoice #: ${number}`);
+    await print.getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(() => print.count()).toBe(0);
     await saved.getByRole('button', { name: 'New Bill' }).click();
 
     const row = await bill(number);

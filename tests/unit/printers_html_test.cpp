@@ -243,4 +243,77 @@ TEST_F(HtmlPrintJob, EveryFailureClosesTheWindowAndRemovesTheFile) {
   }
 }
 
+// print_to_pdf: the print_html job printed into the file the user chose, never on a printer.
+class PrintToPdf : public test::AppTest {
+ protected:
+  std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
+  std::filesystem::path chosen = dir.path() / "Invoice_42.pdf";
+  std::string token = signed_in();
+
+  void SetUp() override {
+    app->html_printer = shell;
+    app->save_targets.enable_dialogs();
+    app->save_targets.approve(chosen);
+  }
+
+  ipc::Result save(const std::filesystem::path& path, const std::string& tok) {
+    const ipc::Json job = {{"html", "<p>Invoice 42</p>"}, {"printer", "Counter"}, {"pageWidthMm", 148},
+                           {"pageHeightMm", 210}, {"landscape", true}, {"copies", 3}};
+    return call("print_to_pdf", {{"token", tok}, {"path", path.string()}, {"job", job}});
+  }
+};
+
+TEST_F(PrintToPdf, PrintsTheDocumentIntoTheChosenFile) {
+  const auto r = save(chosen, token);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r.value().is_null());
+  EXPECT_EQ(shell->html_seen, "<p>Invoice 42</p>");
+  ASSERT_TRUE(shell->printed);
+  EXPECT_EQ(shell->printed->pdf_file, chosen);
+  EXPECT_FALSE(shell->printed->printer);  // never the printer the job names
+  EXPECT_EQ(shell->printed->copies, 1u);
+  EXPECT_TRUE(shell->printed->landscape);
+  EXPECT_NEAR(shell->printed->width_in, 148 / 25.4, 1e-9);
+}
+
+TEST_F(PrintToPdf, WritesOnlyWhereTheUserChose) {
+  const auto inside_data = app->data_dir / "copy.pdf";
+  app->save_targets.approve(inside_data);
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    std::string token;
+    std::string error;
+  } cases[] = {
+      {"not chosen", dir.path() / "other.pdf", token, "Choose where to save the file in the save window first."},
+      {"relative", "Invoice_42.pdf", token, "Choose where to save the file in the save window first."},
+      {"data folder", inside_data, token, "Files cannot be saved inside Orvenil's data folder."},
+      {"no session", chosen, "nobody", "UNAUTHORIZED_IPC_CALL: Invalid or expired session token."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(save(c.path, c.token).error(), c.error) << c.name;
+  }
+  // A link planted at the chosen name after the save window closed.
+  std::filesystem::create_symlink(dir.path() / "elsewhere.pdf", chosen);
+  EXPECT_EQ(save(chosen, token).error(), "Could not prepare the print job: the chosen file is a link to another file");
+  EXPECT_TRUE(shell->opened.empty());
+}
+
+TEST_F(PrintToPdf, TheEnginesFailureIsTheAnswer) {
+  shell->answer = PrintOutcome{PrintOutcome::Status::Failed, "cairo: no space left on device"};
+  EXPECT_EQ(save(chosen, token).error(), "Printing failed: cairo: no space left on device");
+}
+
+TEST(PrintToPdfInBrowser, HasNoSaveWindowSoNothingIsPrinted) {
+  test::TempDir dir;
+  auto app = app::initialize(dir.path() / "data");
+  ipc::Dispatcher dispatcher{ipc::build_command_table(), *app};
+  app->sessions.insert("tok", "usr_1");
+  app->save_targets.approve(dir.path() / "x.pdf");
+  const auto r = dispatcher.call("print_to_pdf", {{"token", "tok"},
+                                                  {"path", (dir.path() / "x.pdf").string()},
+                                                  {"job", {{"html", "x"}, {"pageWidthMm", 210}, {"pageHeightMm", 297}}}});
+  EXPECT_EQ(r.error(), "Files are saved through the desktop window; in a browser the file is downloaded instead.");
+}
+
 }  // namespace

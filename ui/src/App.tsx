@@ -3,6 +3,7 @@ import { HashRouter, Navigate, Route, Routes, useLocation, useNavigate } from 'r
 import { host, invoke } from './host';
 import { MessageBoxHost } from './components/MessageBox';
 import { Toasts } from './components/Toasts';
+import { PrintPreviewHost } from './print/PrintPreviewHost';
 import { Frame } from './shell/Frame';
 import { focusKindOf, globalKeyAction } from './shell/keyboard';
 import { SCREENS } from './shell/screens';
@@ -85,6 +86,7 @@ export function App() {
       <UsbBackupPrompt />
       <UnsavedWorkDialog />
       <ShortcutHelpDialog />
+      <PrintPreviewHost />
       <MessageBoxHost />
       <Toasts />
     </HashRouter>

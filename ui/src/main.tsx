@@ -4,12 +4,13 @@ import { App } from './App';
 import { installInputGuards } from './shell/keyboard';
 import { ErrorBoundary } from './shell/ErrorView';
 import { navigationGuard } from './shell/navigationGuard';
+import { openPrintPreview } from './print/printPreview';
 import './styles.css';
 
 installInputGuards();
 
-// A handle for end-to-end tests that play a screen with unsaved work.
-Object.defineProperty(window, '__orvenilShell', { value: Object.freeze({ navigationGuard }) });
+// Handles for end-to-end tests: a screen with unsaved work, the print dialog of a stored bill.
+Object.defineProperty(window, '__orvenilShell', { value: Object.freeze({ navigationGuard, openPrintPreview }) });
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -39,6 +39,8 @@ std::variant<PageSettings, std::string> settle(const HtmlJob& job) {
   s.landscape = job.landscape;
   const std::uint64_t copies = job.copies.value_or(1);
   s.copies = copies == 0 ? 1 : static_cast<unsigned>(std::min<std::uint64_t>(copies, kMaxCopies));
+  s.pdf_file = job.pdf_file;
+  if (s.pdf_file) s.display_name = s.pdf_file->string();
   return s;
 }
 

@@ -25,6 +25,7 @@ struct PageSettings {
   double height_in = 0;
   bool landscape = false;
   unsigned copies = 1;  // 1 to 99
+  std::optional<std::filesystem::path> pdf_file;  // print into this PDF file, not on a printer
 };
 
 // The printer name trimmed (blank means the default printer), millimetres as inches, copies

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,6 +34,8 @@ struct HtmlJob {
   double height_mm = 0;
   bool landscape = false;
   std::optional<std::uint64_t> copies;
+  // Set by print_to_pdf: the pages go into this PDF file instead of to a printer.
+  std::optional<std::filesystem::path> pdf_file;
 };
 
 // Both throw CommandError with the argument reader's texts ("invalid args `kind` for command

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app_context.hpp"
+#include "app/host_commands.hpp"
 #include "core/base64.hpp"
 #include "devices/printers/html_print.hpp"
 #include "devices/printers/jobs.hpp"
@@ -75,6 +76,28 @@ Result print_html_command(CommandContext& ctx, const Args& args) {
   return print_html(printer.get(), job, std::get<std::filesystem::path>(dir));
 }
 
+// The same document as print_html, printed by the desktop's print engine into a PDF file the
+// user chose in the save dialog, so the invoice's text stays text.
+Result print_to_pdf_command(CommandContext& ctx, const Args& args) {
+  const std::filesystem::path path = args.str("path");
+  if (auto refused = app::refused_save_target(ctx.app, path)) return Result::fail(*refused);
+  // The print engine follows links: a link planted at the chosen name would send the PDF elsewhere.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    return Result::fail(text(msg::kPrepareFailed, "the chosen file is a link to another file"));
+  }
+  HtmlJob job = decode_html_job(args.command(), args.json("job"));
+  job.printer.reset();
+  job.copies = 1;
+  job.pdf_file = path;
+  auto dir = temp_folder();
+  if (const auto* err = std::get_if<std::string>(&dir)) return Result::fail(text(msg::kPrepareFailed, *err));
+  const auto printer = ctx.app.html_printer;
+  auto printed = print_html(printer.get(), job, std::get<std::filesystem::path>(dir));
+  if (!printed.ok()) return printed;
+  return nullptr;
+}
+
 }  // namespace
 
 // All of them wait on devices, so they run on the device pool: a printer that is off never holds
@@ -96,6 +119,10 @@ void register_printer_commands(ipc::CommandTable& table) {
              print_raw_command,
              ipc::RunsOn::Device});
   table.add({"print_html", {ipc::required("job", ArgKind::Object)}, print_html_command, ipc::RunsOn::Device});
+  table.add({"print_to_pdf",
+             {ipc::required("path", ArgKind::String), ipc::required("job", ArgKind::Object)},
+             print_to_pdf_command,
+             ipc::RunsOn::Device});
 }
 
 }  // namespace orv::devices::printers

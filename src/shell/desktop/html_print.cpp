@@ -136,10 +136,18 @@ void on_print_finished(WebKitPrintOperation*, gpointer data) {
   }
 }
 
-// Test-only: a "Print to File" job goes to the check's folder, as a PDF named after the window.
+// A PDF job goes to its file through GTK's "Print to File" printer. Test-only: any other
+// "Print to File" job goes to the check's folder, as a PDF named after the window.
 void direct_file_output(GtkPrintSettings* ps, const WindowState& st, const PageSettings& settings) {
-  if (!st.pdf_dir || settings.printer != kFilePrinter) return;
-  const auto pdf = (*st.pdf_dir / (st.label + ".pdf")).string();
+  std::string pdf;
+  if (settings.pdf_file) {
+    gtk_print_settings_set_printer(ps, kFilePrinter);
+    pdf = settings.pdf_file->string();
+  } else if (st.pdf_dir && settings.printer == kFilePrinter) {
+    pdf = (*st.pdf_dir / (st.label + ".pdf")).string();
+  } else {
+    return;
+  }
   gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
   if (!uri) return;
   gtk_print_settings_set(ps, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");

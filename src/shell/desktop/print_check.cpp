@@ -1,7 +1,8 @@
 // Test-only: lets the end-to-end test print through the real page, command channel, job and
 // print engine. Reads "jobs.json" (a list of print_html jobs) from the check folder, waits for
 // the main page, sends each job as the page would, notes its answer and the PDFs it left, then
-// writes "answers.json" and ends the run.
+// writes "answers.json" and ends the run. An entry {"savePdfAs": name, "job": …} is sent as
+// print_to_pdf into that file of the check folder, approved as if chosen in the save dialog.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kSendJob = R"JS(
-const reply = await window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({ cmd: 'print_html', args: { job, token } }));
+const reply = await window.webkit.messageHandlers.ipc.postMessage(request);
 return typeof reply === 'string' ? reply : JSON.stringify(reply);
 )JS";
 
@@ -91,8 +92,17 @@ void job_done(GObject* view, GAsyncResult* result, gpointer data) {
 
 void send_next(Check* c) {
   if (c->next >= c->jobs.size()) return finish(c);
-  const std::string script = "const job = " + c->jobs[c->next++].dump() + ";\nconst token = " +
-                             Json(c->token).dump() + ";\n" + kSendJob;
+  const Json& entry = c->jobs[c->next++];
+  Json request;
+  if (entry.is_object() && entry.contains("savePdfAs") && entry["savePdfAs"].is_string()) {
+    const auto path = c->dir / entry["savePdfAs"].get<std::string>();
+    c->state->app->save_targets.approve(path);
+    request = {{"cmd", "print_to_pdf"},
+               {"args", {{"token", c->token}, {"path", path.string()}, {"job", entry.value("job", Json::object())}}}};
+  } else {
+    request = {{"cmd", "print_html"}, {"args", {{"job", entry}, {"token", c->token}}}};
+  }
+  const std::string script = "const request = " + Json(request.dump()).dump() + ";\n" + kSendJob;
   webkit_web_view_call_async_javascript_function(c->state->main_view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                                  nullptr, job_done, c);
 }

@@ -4,10 +4,11 @@ import { Button } from '../../components/Button';
 import { Dialog } from '../../components/Dialog';
 import type { SavedBill } from './finalSave';
 
-export const PREVIEW_NOT_READY = 'Invoice preview is not ready yet.';
-
-/** Tells the cashier the bill is stored; "New Bill" goes on with the next customer. */
-export function BillSavedDialog({ saved, onClose }: { saved: SavedBill | null; onClose: () => void }) {
+/**
+ * Tells the cashier the bill is stored; "Preview / Print / Save PDF" opens the invoice, "New Bill"
+ * goes on with the next customer.
+ */
+export function BillSavedDialog({ saved, onClose, onPreview }: { saved: SavedBill | null; onClose: () => void; onPreview: (saved: SavedBill) => void }) {
   const newBill = useRef<HTMLButtonElement>(null);
   return (
     <Dialog
@@ -17,13 +18,10 @@ export function BillSavedDialog({ saved, onClose }: { saved: SavedBill | null; o
       initialFocus={newBill}
       footer={
         <>
-          {/* The tooltip sits on a wrapper too: a disabled button shows none of its own in some views. */}
-          <span title={PREVIEW_NOT_READY}>
-            <Button disabled title={PREVIEW_NOT_READY} aria-describedby="preview-not-ready">
-              <Printer size={16} aria-hidden />
-              Preview / Print / Save PDF
-            </Button>
-          </span>
+          <Button onClick={() => saved && onPreview(saved)}>
+            <Printer size={16} aria-hidden />
+            Preview / Print / Save PDF
+          </Button>
           <Button variant="primary" ref={newBill} onClick={onClose}>
             New Bill
           </Button>
@@ -38,9 +36,6 @@ export function BillSavedDialog({ saved, onClose }: { saved: SavedBill | null; o
           </p>
           {saved && saved.urdNumbers.length > 0 && <p className="text-sm text-slate-600">URD Purchase: {saved.urdNumbers.join(', ')}</p>}
           <p className="mt-1 text-slate-600">The bill has been stored successfully.</p>
-          <p id="preview-not-ready" className="sr-only">
-            {PREVIEW_NOT_READY}
-          </p>
         </div>
       </div>
     </Dialog>

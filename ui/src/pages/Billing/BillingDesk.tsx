@@ -22,6 +22,7 @@ import { CustomerCombobox } from '../Customers/CustomerCombobox';
 import { BillSummary } from './BillSummary';
 import { summaryFigures } from './billSummary';
 import { registerDeskGuard, saveDraftNow } from './deskActions';
+import { openPrintPreview } from '../../print/printPreview';
 import { BillSavedDialog } from './BillSavedDialog';
 import type { SavedBill } from './finalSave';
 import { PaymentDialog } from './PaymentDialog';
@@ -151,12 +152,13 @@ export default function BillingDesk() {
 
   // The bill is stored: the desk starts the next one (same type and date) and the customer's
   // dues and advance, and the stock, are read again as the save left them.
-  const billSaved = (result: SavedBill) => {
+  const billSaved = (result: SavedBill, print: boolean) => {
     const customerId = billStore.get().customerId;
     setPaymentOpen(false);
     clearBillKeepingHeader();
     setProposeAgain((n) => n + 1);
     setSaved(result);
+    if (print) openPrintPreview(result.snapshot);
     if (customerId) void customerStore.reloadCustomer(customerId);
     if (result.billType !== 'Estimate') {
       void inventoryStore.deductStockOnBill(result.lines).then((failures) => {
@@ -305,6 +307,7 @@ export default function BillingDesk() {
       <PaymentDialog open={paymentOpen} previousDues={editsFinalBill ? 0 : dues} onClose={() => setPaymentOpen(false)} onSaved={billSaved} />
       <BillSavedDialog
         saved={saved}
+        onPreview={(bill) => openPrintPreview(bill.snapshot)}
         onClose={() => {
           setSaved(null);
           setTimeout(focusCustomer, NEW_LINE_FOCUS_MS);

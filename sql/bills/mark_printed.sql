@@ -1,0 +1,1 @@
+UPDATE bills SET printed = 1 WHERE id = ?1
