@@ -40,8 +40,12 @@ inline constexpr const char* kNotAnAdmin = "Invalid Admin credentials or user is
 
 // Fingerprint sign-in.
 inline constexpr const char* kNoReader = "This PC has no fingerprint reader.";
+#ifdef _WIN32
 inline constexpr const char* kNotSetUp =
     "No fingerprint is set up for this Windows account yet (Settings → Sign-in options).";
+#else
+inline constexpr const char* kNotSetUp = "No fingerprint is set up for this account yet.";
+#endif
 inline constexpr const char* kDisabledByPolicy = "Fingerprint sign-in is disabled by system policy.";
 inline constexpr const char* kReaderUnavailable = "The fingerprint reader is unavailable on this PC.";
 inline constexpr const char* kEmptyPrompt = "Internal error: empty fingerprint prompt text.";

@@ -55,7 +55,7 @@ TEST_F(Fingerprint, AvailabilityAnswersAndTheirTexts) {
       {FingerprintAvailability::Available, ""},
       {FingerprintAvailability::NoDevice, "This PC has no fingerprint reader."},
       {FingerprintAvailability::NotSetUp,
-       "No fingerprint is set up for this Windows account yet (Settings → Sign-in options)."},
+       "No fingerprint is set up for this account yet."},
       {FingerprintAvailability::DisabledByPolicy, "Fingerprint sign-in is disabled by system policy."},
       {FingerprintAvailability::Other, "The fingerprint reader is unavailable on this PC."},
   };

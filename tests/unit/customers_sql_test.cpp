@@ -12,13 +12,7 @@ using test::scalar;
 
 namespace {
 
-std::string statement(std::string_view name) {
-  for (const auto& e : db::catalogue_entries()) {
-    if (e.name == name) return std::string(e.sql) + "\n";
-  }
-  ADD_FAILURE() << "no catalogue statement " << name;
-  return {};
-}
+const auto statement = test::catalogue_statement;
 
 class CustomerStatements : public test::AppTest {
  protected:

@@ -4,9 +4,12 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "db/catalogue.hpp"
 #include "db/connection.hpp"
 #include "db/executor.hpp"
 #include "support.hpp"
@@ -69,5 +72,13 @@ class ScopedTimeZone {
  private:
   std::optional<std::string> old_;
 };
+
+// A catalogue statement's text, as the front end sends it.
+inline std::string catalogue_statement(std::string_view name) {
+  for (const auto& e : db::catalogue_entries()) {
+    if (e.name == name) return std::string(e.sql);
+  }
+  throw std::runtime_error("no catalogue statement " + std::string(name));
+}
 
 }  // namespace orv::test

@@ -8,6 +8,7 @@
 #include "auth_support.hpp"
 #include "bills/messages.hpp"
 #include "db/catalogue.hpp"
+#include "db_support.hpp"
 #include "db/messages.hpp"
 #include "devices/bullion/bullion_feed.hpp"
 
@@ -24,12 +25,7 @@ const std::set<Permission> kAllPermissions = {
     {"inventory", "delete"}, {"settings", "edit"}, {"users", "view"},   {"audit", "view"},
 };
 
-std::string statement(std::string_view name) {
-  for (const auto& e : db::catalogue_entries()) {
-    if (e.name == name) return std::string(e.sql);
-  }
-  throw std::runtime_error("no statement " + std::string(name));
-}
+const auto statement = test::catalogue_statement;
 
 Json role_map(const std::set<Permission>& grants) {
   Json map = Json::object();

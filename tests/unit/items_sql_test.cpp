@@ -9,13 +9,7 @@ using ipc::Json;
 
 namespace {
 
-std::string statement(std::string_view name) {
-  for (const auto& e : db::catalogue_entries()) {
-    if (e.name == name) return std::string(e.sql) + "\n";
-  }
-  ADD_FAILURE() << "no catalogue statement " << name;
-  return {};
-}
+const auto statement = test::catalogue_statement;
 
 class ItemStatements : public test::AppTest {
  protected:
