@@ -44,7 +44,8 @@ export function base64ToBytes(b64: string): Uint8Array<ArrayBuffer> {
   return bytes;
 }
 
-function browserDownload(name: string, blob: Blob): void {
+/** Hands a file to the browser's downloads. */
+export function browserDownload(name: string, blob: Blob): void {
   const url = URL.createObjectURL(blob);
   const a = document.createElement('a');
   a.href = url;

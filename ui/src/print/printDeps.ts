@@ -1,5 +1,6 @@
 import markPrintedSql from '@sql/bills/mark_printed.sql?raw';
 import { host, invoke } from '../host';
+import { browserDownload } from '../host/files';
 import { dbExecute } from '../lib/db';
 import { sessionStore } from '../shell/sessionStore';
 import { printInHiddenFrame } from './hiddenFrame';
@@ -8,17 +9,8 @@ import type { PrintDeps } from './printActions';
 import { remember } from './printers';
 import { PAPER, buildPrintDocument } from './printDocument';
 
-function download(name: string, bytes: Uint8Array) {
-  const url = URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = name;
-  a.style.display = 'none';
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10_000);
-}
+const download = (name: string, bytes: Uint8Array) =>
+  browserDownload(name, new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }));
 
 /** The print buttons wired to this window, its back end and its session. */
 export const printDeps = (): PrintDeps => ({
