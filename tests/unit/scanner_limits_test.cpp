@@ -497,7 +497,8 @@ TEST_F(ScannerLimits, OutOfDescriptorsTheServerSaysSoOnceAndRecovers) {
   for (const auto until = Clock::now() + 3s; open_descriptors().size() > before && Clock::now() < until;) {
     std::this_thread::sleep_for(10ms);
   }
-  ASSERT_EQ(open_descriptors().size(), before);
+  // Fewer is fine (something of the start-up closed meanwhile): the drought takes what is left.
+  ASSERT_LE(open_descriptors().size(), before);
 
   std::optional<std::string> reply;
   {
