@@ -49,7 +49,7 @@ export const SCREENS: readonly ScreenEntry[] = [
   { path: '/delivery-challans', label: 'Delivery Challans', icon: Truck, screen: notReady('Delivery Challans') },
   { path: '/analytics', label: 'Analytics', icon: BarChart3, screen: notReady('Analytics') },
   { path: '/reports', label: 'Reports', icon: FileText, screen: notReady('Reports') },
-  { path: '/settings', label: 'Settings', icon: Settings, screen: notReady('Settings') },
+  { path: '/settings', label: 'Settings', icon: Settings, screen: lazy(() => import('../pages/Settings/SettingsPage')) },
 ];
 
 export const ProductIcon = Coins;
