@@ -184,6 +184,23 @@ describe('the print dialog', () => {
     await printSettings({});
   });
 
+  it('previews the bill in progress on the desk with F10, numbered only once it is saved', async () => {
+    const preview = page.getByRole('button', { name: 'Print Preview' });
+    await expect.poll(() => preview.isDisabled()).toBe(true);
+    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('n');
+    await page.getByLabel('Item name, line 1').fill('Kada Bangle');
+    await page.getByLabel('Gross weight, line 1').fill('12.5');
+    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('F10');
+    await expect.poll(() => dialog().isVisible()).toBe(true);
+    expect(await dialog().getByRole('heading').first().textContent()).toBe('Print Tax Invoice');
+    await expect.poll(async () => rendered(await invoicePage().innerText())).toContain('Kada Bangle');
+    await closeDialog();
+    await expect.poll(() => preview.isDisabled()).toBe(false);
+    await page.getByRole('button', { name: 'Clear' }).click();
+  });
+
   it('downloads a PDF in the browser', async () => {
     await openDialog();
     const [download] = await Promise.all([page.waitForEvent('download'), dialog().getByRole('button', { name: 'Download PDF' }).click()]);

@@ -1,3 +1,6 @@
+// Printer and port advice differs between the Windows build and this one.
+const onWindows = typeof navigator !== 'undefined' && /Windows/.test(navigator.userAgent);
+
 /** The print dialog's own texts. */
 export const T = {
   printEstimate: 'Print Estimate',
@@ -27,10 +30,11 @@ export const T = {
   whatsappNotReady: 'The WhatsApp sender is not set up yet: copy the message below and send it from WhatsApp.',
   printServiceDown: 'Printing is not set up on this computer: the print service is not running.',
   receiptSection: 'POS Thermal Receipt Printer (58 / 80 mm)',
-  noReceiptPrinters:
-    'No printers found. Install the thermal printer\'s driver in Windows, or connect it on a COM port.',
+  noReceiptPrinters: onWindows
+    ? 'No printers found. Install the thermal printer\'s driver in Windows, or connect it on a COM port.'
+    : 'No printers found. Add the thermal printer in the system\'s printer settings, or connect it on a serial port.',
   installedGroup: 'Installed printers (USB / network)',
-  serialGroup: 'Serial (COM) ports',
+  serialGroup: onWindows ? 'Serial (COM) ports' : 'Serial ports',
   printReceipt: 'Print POS Thermal Receipt',
   receiptPrinted: 'Thermal receipt printed!',
 } as const;

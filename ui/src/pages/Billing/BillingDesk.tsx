@@ -1,4 +1,4 @@
-import { Eraser, Save, Trash2, Wallet } from 'lucide-react';
+import { Eraser, Printer, Save, Trash2, Wallet } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
@@ -114,7 +114,6 @@ export default function BillingDesk() {
     },
     [lineRates],
   );
-  useDeskKeys(() => addLine('hotkey'));
 
   const setBillType = (billType: DeskBillType) => {
     patchDesk({ billType });
@@ -187,6 +186,12 @@ export default function BillingDesk() {
     if (needsPan(getFinalPayable(s, settingsStore.get().gstConfig), s.selectedCustomer)) setPanOpen(true);
     else goToPayment();
   };
+
+  // The invoice of the bill in progress, as it would print now (nothing is stored).
+  const preview = () => {
+    if (billStore.get().items.length > 0) openPrintPreview();
+  };
+  useDeskKeys({ newLine: () => addLine('hotkey'), payment: () => void proceed(), preview });
 
   const customer = bill.selectedCustomer as (Customer & { phone?: string }) | null;
   const ratesDialogOpen = ratesOpen || (rates.loaded && rates.needsRate);
@@ -275,6 +280,10 @@ export default function BillingDesk() {
             <Button variant="ghost" className={bill.editingBill ? '!text-red-600 hover:bg-red-50' : ''} onClick={() => void clear()}>
               {bill.editingBill ? <Trash2 size={16} aria-hidden /> : <Eraser size={16} aria-hidden />}
               {bill.editingBill ? 'Delete Bill' : 'Clear'}
+            </Button>
+            <Button variant="ghost" onClick={preview} disabled={bill.items.length === 0} title="F10" className="ml-auto">
+              <Printer size={16} aria-hidden />
+              Print Preview
             </Button>
           </div>
         </div>

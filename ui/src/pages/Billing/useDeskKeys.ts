@@ -21,13 +21,20 @@ export function focusIsNowhere(): boolean {
   return true;
 }
 
+export interface DeskKeyActions {
+  newLine: () => void;
+  payment: () => void;
+  preview: () => void;
+}
+
 /**
- * The desk's keys outside its fields: hotkey N adds a line, the shell's request focuses the
+ * The desk's keys outside its fields: hotkey N adds a line, F3 goes to the customer, F4 opens the
+ * payment, F10 the print preview of the bill in progress; the shell's request focuses the
  * customer field, and Enter with the focus nowhere does too.
  */
-export function useDeskKeys(onNewLine: () => void) {
-  const newLine = useRef(onNewLine);
-  newLine.current = onNewLine;
+export function useDeskKeys(actions: DeskKeyActions) {
+  const act = useRef(actions);
+  act.current = actions;
 
   useEffect(() => {
     const timers = new Set<ReturnType<typeof setTimeout>>();
@@ -39,7 +46,10 @@ export function useDeskKeys(onNewLine: () => void) {
       timers.add(t);
     };
     const offHotkey = billingHotkey.listen((key) => {
-      if (key === 'N') newLine.current();
+      if (key === 'N') act.current.newLine();
+      else if (key === 'F3') focusCustomer();
+      else if (key === 'F4') act.current.payment();
+      else if (key === 'F10') act.current.preview();
     });
     const offFocus = focusCustomerField.listen(() => later(focusCustomer, FOCUS_ON_REQUEST_MS));
     const onKey = (e: KeyboardEvent) => {

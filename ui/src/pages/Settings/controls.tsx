@@ -35,8 +35,11 @@ export interface SavedTextProps {
   label: string;
   help?: ReactNode;
   value: string;
-  /** Called when the field is left or Enter is pressed with a changed value. False: refused, the stored value comes back. */
-  onSave: (value: string) => boolean | void | Promise<boolean | void>;
+  /**
+   * Called when the field is left or Enter is pressed with a changed value. False: refused, the
+   * stored value comes back; a text: what was stored, shown in the field.
+   */
+  onSave: (value: string) => boolean | string | void | Promise<boolean | string | void>;
   /** Applied while typing (e.g. upper case). */
   shape?: (value: string) => string;
   placeholder?: string;
@@ -60,6 +63,7 @@ export function SavedText({ label, help, value, onSave, shape, placeholder, mult
     if (draft === value) return;
     const accepted = await onSave(draft);
     if (accepted === false) setDraft(value);
+    else if (typeof accepted === 'string') setDraft(accepted);
   };
   const common = {
     id,

@@ -5,5 +5,12 @@ type View = LazyExoticComponent<ComponentType>;
 
 /** What each built section draws; the others show that they are not ready. */
 export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
+  profile: lazy(() => import('./sections/ProfileSection')),
+  bank: lazy(() => import('./sections/BankSection')),
+  gst: lazy(() => import('./sections/GstSection')),
+  credit: lazy(() => import('./sections/CreditSection')),
+  stock: lazy(() => import('./sections/StockSection')),
+  shortcuts: lazy(() => import('./sections/ShortcutsSection')),
+  audit: lazy(() => import('./sections/AuditSection')),
   about: lazy(() => import('./sections/AboutSection')),
 };

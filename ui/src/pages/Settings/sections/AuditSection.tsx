@@ -1,0 +1,115 @@
+import auditModulesSql from '@sql/audit/modules.sql?raw';
+import auditPageSql from '@sql/audit/page.sql?raw';
+import { Loader2, Search } from 'lucide-react';
+import { useCallback, useDeferredValue, useEffect, useRef, useState } from 'react';
+import { Button } from '../../../components/Button';
+import { Table, type Column } from '../../../components/Table';
+import { dbQuery } from '../../../lib/db';
+import { AUDIT_PAGE_SIZE, auditPageParams, auditTime, type AuditFilters, type AuditRow } from '../auditLog';
+import { inputClass } from '../controls';
+
+const dash = (value: string | null) => value || '-';
+
+const COLUMNS: readonly Column<AuditRow>[] = [
+  { key: 'timestamp', header: 'Timestamp', render: (r) => <span className="whitespace-nowrap tabular-nums">{auditTime(r.timestamp)}</span> },
+  { key: 'user_id', header: 'User ID', render: (r) => <span className="font-mono text-xs">{r.user_id ?? ''}</span> },
+  { key: 'module', header: 'Module', render: (r) => <span className="rounded bg-slate-100 px-1.5 py-0.5 text-xs text-slate-600">{r.module ?? ''}</span> },
+  { key: 'action', header: 'Action' },
+  { key: 'record_ref', header: 'Record Ref', render: (r) => <span className="font-mono text-xs">{dash(r.record_ref)}</span> },
+  { key: 'hostname', header: 'Hostname', render: (r) => r.hostname ?? '' },
+];
+
+type Load = { rows: AuditRow[]; done: boolean; loading: boolean; error: string | null };
+
+/** The audit log, newest first, with older rows a page at a time. */
+export default function AuditSection() {
+  const [search, setSearch] = useState('');
+  const [module, setModule] = useState('');
+  const [modules, setModules] = useState<string[]>([]);
+  const [load, setLoad] = useState<Load>({ rows: [], done: false, loading: true, error: null });
+  const deferredSearch = useDeferredValue(search);
+  const filters: AuditFilters = { module, search: deferredSearch };
+  const generation = useRef(0);
+
+  useEffect(() => {
+    dbQuery<{ module: string }>(auditModulesSql).then(
+      (rows) => setModules(rows.map((r) => r.module)),
+      () => setModules([]),
+    );
+  }, []);
+
+  const fetchPage = useCallback(async (f: AuditFilters, after: AuditRow[]) => {
+    const mine = ++generation.current;
+    setLoad((l) => ({ ...l, loading: true, error: null }));
+    try {
+      const page = await dbQuery<AuditRow>(auditPageSql, auditPageParams(f, after[after.length - 1]));
+      if (mine !== generation.current) return;
+      setLoad({ rows: [...after, ...page], done: page.length < AUDIT_PAGE_SIZE, loading: false, error: null });
+    } catch (error) {
+      if (mine !== generation.current) return;
+      setLoad({ rows: after, done: false, loading: false, error: error instanceof Error ? error.message : String(error) });
+    }
+  }, []);
+
+  // A new filter starts again from the newest row.
+  useEffect(() => {
+    void fetchPage({ module, search: deferredSearch }, []);
+  }, [fetchPage, module, deferredSearch]);
+
+  const first = load.loading && load.rows.length === 0;
+  return (
+    <div className="flex flex-col gap-4">
+      <div>
+        <h3 className="text-lg font-semibold text-ink">Audit Logs</h3>
+        <p className="text-sm text-slate-500">Immutable record of all system events.</p>
+      </div>
+      <div className="flex flex-wrap gap-3">
+        <div className="relative min-w-64 flex-1">
+          <Search size={16} className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" aria-hidden />
+          <input
+            type="search"
+            value={search}
+            onChange={(e) => setSearch(e.target.value)}
+            placeholder="Search by action, user ID, or reference..."
+            aria-label="Search audit logs"
+            className={`${inputClass} pl-9`}
+          />
+        </div>
+        <select aria-label="Module" value={module} onChange={(e) => setModule(e.target.value)} className={`${inputClass} !w-48 shrink-0`}>
+          <option value="">All</option>
+          {modules.map((m) => (
+            <option key={m} value={m}>
+              {m}
+            </option>
+          ))}
+        </select>
+      </div>
+      {load.error && (
+        <p role="alert" className="rounded-lg border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700">
+          Could not read the audit log: {load.error}
+        </p>
+      )}
+      {first ? (
+        <p className="flex items-center gap-2 py-8 text-sm text-slate-500">
+          <Loader2 size={16} className="animate-spin" aria-hidden /> Loading audit logs...
+        </p>
+      ) : (
+        <Table columns={COLUMNS} rows={load.rows} rowKey={(r) => r.id} empty="No logs found." caption="Audit logs" />
+      )}
+      {load.rows.length > 0 && (
+        <div className="flex items-center justify-between text-sm text-slate-500">
+          <span>
+            {load.rows.length.toLocaleString('en-IN')} {load.rows.length === 1 ? 'entry' : 'entries'} shown
+            {load.done ? ' — the oldest is reached.' : ''}
+          </span>
+          {!load.done && (
+            <Button onClick={() => void fetchPage(filters, load.rows)} disabled={load.loading}>
+              {load.loading && <Loader2 size={16} className="animate-spin" aria-hidden />}
+              Show older entries
+            </Button>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
