@@ -69,6 +69,9 @@ describe('settings', () => {
     await page.goto(`${server.readyUrl.split('#')[0]}#/settings?tab=info`);
     await expect.poll(heading).toBe('About');
     await expect.poll(() => page.getByText('SQLite, stored on this computer').isVisible()).toBe(true);
+    await page.goto(`${server.readyUrl.split('#')[0]}#/settings?tab=rates`);
+    await expect.poll(() => page.getByText('No rate sheet is set up: rates are typed in by hand.').isVisible()).toBe(true);
+    expect(await page.getByLabel('Rate sheet address').inputValue()).toBe('');
     await page.goto(`${server.readyUrl.split('#')[0]}#/settings`);
     await expect.poll(heading).toBe('Business profile');
 
@@ -78,7 +81,7 @@ describe('settings', () => {
     await page.getByLabel('Search settings').fill('zzz');
     await expect.poll(() => nav.textContent()).toBe('No setting matches “zzz”.');
     await page.getByLabel('Search settings').fill('');
-    await expect.poll(() => nav.getByRole('button').count()).toBe(14);
+    await expect.poll(() => nav.getByRole('button').count()).toBe(15);
   });
 
   it('saves the GSTIN with its state, and refuses one that does not look right', async () => {

@@ -7,6 +7,7 @@ export type SectionId =
   | 'labels'
   | 'gst'
   | 'credit'
+  | 'rates'
   | 'stock'
   | 'whatsapp'
   | 'shortcuts'
@@ -46,6 +47,7 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
     'printer label tag barcode qr tsc tvs argox zebra tspl zpl thermal escpos sticker sheet dumbbell'),
   section('Billing', 'gst', 'Tax (GST)', 'Which parts of a bill are taxed, rates, and old-gold treatment.', 'gst tax cgst sgst igst rate making old gold'),
   section('Billing', 'credit', 'Credit policy', 'Credit limits, due days and high-value alerts.', 'credit khata limit due days overdue'),
+  section('Billing', 'rates', 'Live rates', "Where the billing desk reads the day's gold and silver rates.", 'live rate bullion gold silver sheet feed dealer'),
   section('Inventory', 'stock', 'Stock tracking', 'Track pieces by tag/QR or metal by weight, and how stock is shown.',
     'inventory stock piece qr barcode metal pool weight'),
   section('Communication', 'whatsapp', 'WhatsApp', 'Bill messages and payment reminders on WhatsApp.', 'whatsapp message meta api reminder'),

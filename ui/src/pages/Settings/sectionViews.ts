@@ -9,6 +9,7 @@ export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
   bank: lazy(() => import('./sections/BankSection')),
   gst: lazy(() => import('./sections/GstSection')),
   credit: lazy(() => import('./sections/CreditSection')),
+  rates: lazy(() => import('./sections/RatesSection')),
   stock: lazy(() => import('./sections/StockSection')),
   shortcuts: lazy(() => import('./sections/ShortcutsSection')),
   audit: lazy(() => import('./sections/AuditSection')),
