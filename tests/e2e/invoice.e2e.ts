@@ -304,6 +304,8 @@ it('saves the invoice as a PDF with selectable text in the desktop shell', () =>
   expect(text).toContain('SHREE LAXMI JEWELLERS');
   expect(text).toContain('Invoice #: 1');
   expect(text).toContain(WORDS);
+  // One sheet: a page that fits is never followed by an empty one.
+  expect(spawnSync('pdfinfo', [pdf], { encoding: 'utf8' }).stdout).toMatch(/^Pages:\s+1$/m);
   copyFileSync(pdf, join(artifacts, 'invoice-desktop.pdf'));
   rmSync(work, { recursive: true, force: true });
 });

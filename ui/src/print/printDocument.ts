@@ -14,6 +14,7 @@ export const PAPER: Record<'A4' | 'A5', PaperMm> = {
 };
 
 const PX_PER_MM = 96 / 25.4;
+const FIT_SLACK_MM = 2;
 
 /**
  * How far a portrait page is shrunk to fit one sheet: 1 when it fits (or in landscape), the
@@ -97,15 +98,33 @@ function pageCopy(page: HTMLElement): HTMLElement {
   return copy;
 }
 
-/** The page's height without its minimum height (and without the preview's zoom), in CSS pixels, fractions kept. */
-function contentHeight(page: HTMLElement): number {
-  const { minHeight, transform } = page.style;
-  page.style.minHeight = '0';
-  page.style.transform = 'none';
-  const height = page.getBoundingClientRect().height;
-  page.style.minHeight = minHeight;
-  page.style.transform = transform;
-  return height;
+/**
+ * The page's height as the print document lays it out at full size on the sheet's width, in CSS
+ * pixels: measured in a hidden frame holding the document itself, so the fit factor comes from
+ * what is printed (the same styles, fonts and page rules), not from the preview around it.
+ */
+async function printedHeight(doc: Document, html: string, widthMm: number): Promise<number> {
+  const frame = doc.createElement('iframe');
+  frame.setAttribute('aria-hidden', 'true');
+  frame.style.cssText = `position:fixed;left:-20000px;top:0;width:${widthMm}mm;height:100px;border:0;visibility:hidden`;
+  try {
+    const loaded = new Promise<void>((resolve) => frame.addEventListener('load', () => resolve(), { once: true }));
+    frame.srcdoc = html;
+    doc.body.appendChild(frame);
+    await loaded;
+    const inner = frame.contentDocument;
+    if (!inner) return 0;
+    await inner.fonts?.ready;
+    const settled = (img: HTMLImageElement) =>
+      new Promise<void>((resolve) => {
+        img.addEventListener('load', () => resolve(), { once: true });
+        img.addEventListener('error', () => resolve(), { once: true });
+      });
+    await Promise.all([...inner.images].filter((img) => !img.complete).map(settled));
+    return inner.getElementById(PAGE_ID)?.getBoundingClientRect().height ?? 0;
+  } finally {
+    frame.remove();
+  }
 }
 
 /** Whether a font's unicode-range (none: every character) covers a character the invoice prints. */
@@ -171,18 +190,22 @@ export async function buildPrintDocument(
   { title, landscape }: { title: string; landscape: boolean },
 ): Promise<string> {
   const [w, h] = landscape ? [paper.heightMm, paper.widthMm] : [paper.widthMm, paper.heightMm];
-  const zoom = fitFactor(landscape ? 0 : contentHeight(page), h, landscape);
   const doc = page.ownerDocument;
   const body = pageCopy(page).outerHTML;
   const styles = await inlineFonts(collectStyles(doc), fontAsData);
-  return [
-    '<!DOCTYPE html>',
-    '<html lang="en"><head><meta charset="utf-8">',
-    `<title>${escapeTitle(title)}</title>`,
-    `<style>${styles}</style>`,
-    `<style>${pageRules(w, h, zoom)}</style>`,
-    '</head><body>',
-    body,
-    '</body></html>',
-  ].join('\n');
+  const document = (zoom: number) =>
+    [
+      '<!DOCTYPE html>',
+      '<html lang="en"><head><meta charset="utf-8">',
+      `<title>${escapeTitle(title)}</title>`,
+      `<style>${styles}</style>`,
+      `<style>${pageRules(w, h, zoom)}</style>`,
+      '</head><body>',
+      body,
+      '</body></html>',
+    ].join('\n');
+  if (landscape) return document(1);
+  // The print engine may round borders and lines a pixel or two differently again: fit to a sheet
+  // 2 mm shorter, so a page that just fits never spills its bottom border onto an empty sheet.
+  return document(fitFactor(await printedHeight(doc, document(1), w), h - FIT_SLACK_MM, false));
 }
