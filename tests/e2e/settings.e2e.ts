@@ -195,4 +195,17 @@ describe('settings', () => {
     await page.getByLabel('Search audit logs').fill('no such action anywhere');
     await expect.poll(() => page.getByText('No logs found.').isVisible()).toBe(true);
   });
+
+  it('shows a cashier the settings without letting them change what would not be stored', async () => {
+    await page.getByRole('button', { name: 'Logout' }).click();
+    await signInOnPage(page, server, 'E002', PIN);
+    await page.goto(`${server.readyUrl.split('#')[0]}#/settings?tab=profile`);
+    await expect.poll(() => page.getByText('Only an administrator can change these settings.').isVisible()).toBe(true);
+    expect(await page.getByLabel('Shop name').inputValue()).toBe('Zaveri Bros Jewellers');
+    expect(await page.getByLabel('Shop name').isDisabled()).toBe(true);
+    expect(await page.getByRole('switch', { name: 'Show logo on bills' }).isDisabled()).toBe(true);
+    // Sections that store nothing stay as they are.
+    await openSection('About');
+    expect(await page.getByText('Only an administrator can change these settings.').count()).toBe(0);
+  });
 });

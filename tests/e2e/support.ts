@@ -218,6 +218,10 @@ export async function recordTodaysRates(server: Server, token: string, gold22 = 
 /** Opens the program's address in `page` and signs in through the sign-in screen; resolves on the desk. */
 export async function signInOnPage(page: Page, server: Server, employeeId: string, pin: string): Promise<void> {
   await page.goto(server.readyUrl);
+  // After an earlier sign-in on this browser the screen may first offer the recent users.
+  const other = page.getByRole('button', { name: 'Other user' });
+  await other.or(page.getByLabel('Employee ID')).first().waitFor({ timeout: 10_000 });
+  if (await other.isVisible()) await other.click();
   await page.getByLabel('Employee ID').fill(employeeId);
   await page.getByLabel('Secure PIN').fill(pin);
   await page.getByRole('button', { name: 'Access System' }).click();

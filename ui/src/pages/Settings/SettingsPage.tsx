@@ -1,6 +1,7 @@
 import { Loader2, Search } from 'lucide-react';
 import { Suspense, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useSearchParams } from 'react-router';
+import { sessionStore } from '../../shell/sessionStore';
 import { settingsStore } from '../../shell/settingsStore';
 import { SectionNotReady, inputClass } from './controls';
 import { noMatchText, searchSections, sectionForTab, SETTINGS_SECTIONS, type SectionId } from './sectionTable';
@@ -21,6 +22,8 @@ export default function SettingsPage() {
   const open = (id: SectionId) => setParams({ tab: id });
   const section = SETTINGS_SECTIONS.find((s) => s.id === current)!;
   const View = SECTION_VIEWS[current];
+  // Staff whose role may not change settings see them, but cannot edit what would not be stored.
+  const readOnly = section.writes && !sessionStore.hasPermission('settings', 'edit');
 
   // Up and down walk the sidebar like a list.
   const onNavKey = (e: KeyboardEvent) => {
@@ -87,7 +90,18 @@ export default function SettingsPage() {
                 </p>
               }
             >
-              <View key={current} />
+              {readOnly ? (
+                <>
+                  <p role="note" className="mb-4 rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+                    Only an administrator can change these settings.
+                  </p>
+                  <fieldset disabled className="contents">
+                    <View key={current} />
+                  </fieldset>
+                </>
+              ) : (
+                <View key={current} />
+              )}
             </Suspense>
           ) : (
             <SectionNotReady />
