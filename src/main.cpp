@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   }
 
   if (opts.fake_fingerprint) ctx->fingerprint = platform::fake_fingerprint_verifier(*opts.fake_fingerprint);
+  if (opts.fake_drives) ctx->drives = platform::listed_drive_lister(*opts.fake_drives);
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
   const auto scanner = start_phone_scanner(*ctx, opts.scanner_port);

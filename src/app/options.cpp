@@ -57,6 +57,10 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
       auto v = value();
       if (!v || v->empty()) return OptionsError{"--smoke-report needs a file"};
       opts.smoke_report = *v;
+    } else if (flag == "--fake-drives") {
+      auto v = value();
+      if (!v || v->empty()) return OptionsError{"--fake-drives needs a file"};
+      opts.fake_drives = *v;
     } else if (flag == "--fake-fingerprint") {
       auto v = value();
       static const std::vector<std::string> kModes{"verify", "deny", "no-device", "not-set-up", "disabled", "unavailable"};

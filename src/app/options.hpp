@@ -17,6 +17,9 @@ struct Options {
   std::optional<std::string> smoke_report;
   // Tests of fingerprint sign-in: a fake verifier ("verify", "deny", "no-device", …) instead of the system's.
   std::optional<std::string> fake_fingerprint;
+  // Tests of backups: the drives named in this file (one mount point a line, all removable)
+  // instead of the system's.
+  std::optional<std::string> fake_drives;
   bool help = false;
   bool version = false;
 };

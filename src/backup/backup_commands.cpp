@@ -7,6 +7,7 @@
 
 #include "app/app_context.hpp"
 #include "auth/identity.hpp"
+#include "backup/backup_list.hpp"
 #include "backup/backup_writer.hpp"
 #include "backup/drive_watcher.hpp"
 #include "backup/messages.hpp"
@@ -14,6 +15,7 @@
 #include "core/uuid.hpp"
 #include "db/bind.hpp"
 #include "ipc/command_table.hpp"
+#include "platform/process.hpp"
 
 namespace orv::backup {
 namespace {
@@ -74,6 +76,35 @@ ipc::Result trigger_backup(ipc::CommandContext& ctx, const ipc::Args& args) {
   return fmt::format(msg::kSaved, saved.file.string(), size);
 }
 
+// The marked drive and the backups on it, with what a restore command needs: this program's
+// file and its data folder.
+ipc::Result backup_drive_status(ipc::CommandContext& ctx, const ipc::Args& args) {
+  auth::user_for_token(ctx.app.sessions, args.str("token"), msg::kUnauthorized);
+  std::optional<std::filesystem::path> drive;
+  try {
+    drive = find_backup_drive(*ctx.app.drives);
+  } catch (const std::exception&) {
+  }
+  ipc::Json backups = ipc::Json::array();
+  if (drive) {
+    try {
+      for (const auto& b : list_backups(*drive)) {
+        backups.push_back({{"name", b.name},
+                           {"path", b.file.string()},
+                           {"createdAt", b.created_at},
+                           {"sizeBytes", b.size_bytes},
+                           {"size", human_size(b.size_bytes)}});
+      }
+    } catch (const std::filesystem::filesystem_error& e) {
+      throw CommandError(fmt::format(msg::kCannotList, (*drive / msg::kBackupFolder).string(), e.code().message()));
+    }
+  }
+  return ipc::Json{{"drive", drive ? ipc::Json(drive->string()) : ipc::Json(nullptr)},
+                   {"backups", std::move(backups)},
+                   {"program", platform::running_program().string()},
+                   {"dataDir", std::filesystem::absolute(ctx.app.data_dir).lexically_normal().string()}};
+}
+
 }  // namespace
 
 std::string human_size(std::uint64_t bytes) {
@@ -103,6 +134,9 @@ void register_backup_commands(ipc::CommandTable& table) {
   table.add({"trigger_backup",
              {ipc::required("token", ipc::ArgKind::String), ipc::required("password", ipc::ArgKind::String)},
              trigger_backup, ipc::RunsOn::Device});
+  // Lists a drive that may be slow to answer.
+  table.add({"backup_drive_status", {ipc::required("token", ipc::ArgKind::String)}, backup_drive_status,
+             ipc::RunsOn::Device});
 }
 
 }  // namespace orv::backup

@@ -16,7 +16,7 @@ std::string human_size(std::uint64_t bytes);
 // Characters, not bytes: a UTF-8 sequence counts once.
 std::size_t character_count(std::string_view text);
 
-// trigger_backup.
+// trigger_backup and backup_drive_status.
 void register_backup_commands(ipc::CommandTable& table);
 
 }  // namespace orv::backup

@@ -12,6 +12,9 @@ inline constexpr const char* kSaved = "Backup saved to {} ({})";
 inline constexpr const char* kFailed = "Backup failed: {}. Nothing was saved.";
 inline constexpr const char* kNotRecorded = "Backup saved to {} ({}), but it could not be recorded in the backup list: {}";
 
+// The backups on the drive; the drive's folder and the system's reason follow.
+inline constexpr const char* kCannotList = "Cannot read the backups on {}: {}";
+
 // Reading a backup file.
 inline constexpr const char* kNotABackup = "This file is not an Orvenil backup.";
 inline constexpr const char* kNewerFormat = "This backup was made by a newer version of Orvenil (file format {}); update Orvenil to restore it.";

@@ -83,4 +83,17 @@ ProcessOutcome SystemProcessRunner::run(const std::vector<std::string>& argv) {
   return outcome;
 }
 
+std::filesystem::path running_program() {
+  std::error_code ec;
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return {};
+  // A program file replaced while it runs (a new build, an update) is named "<path> (deleted)";
+  // the file now at <path> is the one to start.
+  static constexpr std::string_view kGone = " (deleted)";
+  if (path.size() > kGone.size() && path.compare(path.size() - kGone.size(), kGone.size(), kGone) == 0) {
+    path.resize(path.size() - kGone.size());
+  }
+  return path;
+}
+
 }  // namespace orv::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class ProcessRunner {
   // argv[0] is looked up in PATH; waits until the program ends.
   virtual ProcessOutcome run(const std::vector<std::string>& argv) = 0;
 };
+
+// The running program's own file, as an absolute path (empty when the system does not say).
+std::filesystem::path running_program();
 
 class SystemProcessRunner final : public ProcessRunner {
  public:

@@ -73,6 +73,24 @@ class LinuxDriveLister : public DriveLister {
   std::filesystem::path sys_root_;
 };
 
+class ListedDriveLister : public DriveLister {
+ public:
+  explicit ListedDriveLister(std::filesystem::path list_file) : list_file_(std::move(list_file)) {}
+
+  std::vector<MountedDrive> list() override {
+    std::vector<MountedDrive> drives;
+    std::istringstream lines(read_small_file(list_file_));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) drives.push_back({line, true});
+    }
+    return drives;
+  }
+
+ private:
+  std::filesystem::path list_file_;
+};
+
 }  // namespace
 
 std::vector<MountEntry> parse_mountinfo(std::string_view text) {
@@ -111,6 +129,10 @@ bool block_device_removable(const std::filesystem::path& sys_root, unsigned majo
 
 std::shared_ptr<DriveLister> linux_drive_lister(std::filesystem::path mountinfo, std::filesystem::path sys_root) {
   return std::make_shared<LinuxDriveLister>(std::move(mountinfo), std::move(sys_root));
+}
+
+std::shared_ptr<DriveLister> listed_drive_lister(std::filesystem::path list_file) {
+  return std::make_shared<ListedDriveLister>(std::move(list_file));
 }
 
 std::shared_ptr<DriveLister> system_drive_lister() { return linux_drive_lister("/proc/self/mountinfo", "/sys"); }

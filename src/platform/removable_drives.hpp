@@ -29,6 +29,11 @@ std::shared_ptr<DriveLister> system_drive_lister();
 // The same reading other files: for tests of the reading itself.
 std::shared_ptr<DriveLister> linux_drive_lister(std::filesystem::path mountinfo, std::filesystem::path sys_root);
 
+// Drives named in a text file, one mount point a line, every one removable; the file is read
+// again at each listing and a missing file lists none. For tests of the whole program, which
+// present a folder as a plugged-in drive (the --fake-drives flag).
+std::shared_ptr<DriveLister> listed_drive_lister(std::filesystem::path list_file);
+
 // One line of mountinfo that names a block device.
 struct MountEntry {
   unsigned major = 0;

@@ -106,18 +106,21 @@ TEST(DataFolder, Resolution) {
 }
 
 TEST(Options, ParsesFlagsInBothForms) {
-  auto parsed = app::parse_options({"--serve", "--data-dir", "/tmp/x", "--port=0", "--scanner-port", "9090"});
+  auto parsed = app::parse_options(
+      {"--serve", "--data-dir", "/tmp/x", "--port=0", "--scanner-port", "9090", "--fake-drives=/tmp/drives.txt"});
   ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
   const auto& o = std::get<app::Options>(parsed);
   EXPECT_TRUE(o.serve);
   EXPECT_EQ(o.data_dir, "/tmp/x");
   EXPECT_EQ(o.port, 0);
   EXPECT_EQ(o.scanner_port, 9090);
+  EXPECT_EQ(o.fake_drives, "/tmp/drives.txt");
 
   const auto defaults = std::get<app::Options>(app::parse_options({}));
   EXPECT_FALSE(defaults.serve);
   EXPECT_EQ(defaults.data_dir, std::nullopt);
   EXPECT_EQ(defaults.scanner_port, 8080);
+  EXPECT_EQ(defaults.fake_drives, std::nullopt);
 }
 
 TEST(Options, RefusesBadInput) {
@@ -130,6 +133,7 @@ TEST(Options, RefusesBadInput) {
       {{"--scanner-port=8o8o"}, "--scanner-port needs a port number from 0 to 65535, not \"8o8o\""},
       {{"--port="}, "--port needs a port number from 0 to 65535, not \"\""},
       {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--fake-drives"}, "--fake-drives needs a file"},
       {{"--serve=yes"}, "unknown option \"--serve=yes\""},
       {{"--verbose"}, "unknown option \"--verbose\""},
   };

@@ -3,19 +3,27 @@ import { invoke, listen } from '../host';
 import { Button } from '../components/Button';
 import { Dialog } from '../components/Dialog';
 import { TextField } from '../components/Field';
+import { useStore } from '../lib/store';
 import { sessionStore } from './sessionStore';
 
 const CLOSE_AFTER_SUCCESS_MS = 3000;
 
 type Outcome = { ok: boolean; text: string } | null;
 
-/** Opens when the marked backup drive is plugged in and runs the encrypted backup. */
+/**
+ * Opens when the marked backup drive is plugged in and runs the encrypted backup. A backup needs
+ * a session: before sign-in the prompt only offers to back up once signed in, and reopens with
+ * the password field right after the sign-in. The password is asked for then, never held.
+ */
 export function UsbBackupPrompt() {
+  const { token } = useStore(sessionStore);
   const [open, setOpen] = useState(false);
   const [password, setPassword] = useState('');
   const [running, setRunning] = useState(false);
   const [outcome, setOutcome] = useState<Outcome>(null);
+  const [afterSignIn, setAfterSignIn] = useState(false);
   const field = useRef<HTMLInputElement>(null);
+  const confirm = useRef<HTMLButtonElement>(null);
   const closer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(() => {
@@ -23,6 +31,7 @@ export function UsbBackupPrompt() {
       if (closer.current) clearTimeout(closer.current);
       setPassword('');
       setOutcome(null);
+      setAfterSignIn(false);
       setOpen(true);
     });
     return () => {
@@ -31,13 +40,52 @@ export function UsbBackupPrompt() {
     };
   }, []);
 
+  // Signed in after saying yes: ask for the password now. Signed out: forget what was typed.
+  useEffect(() => {
+    if (token && afterSignIn) {
+      setAfterSignIn(false);
+      setPassword('');
+      setOutcome(null);
+      setOpen(true);
+    }
+    if (!token) setPassword('');
+  }, [token, afterSignIn]);
+
+  if (!token) {
+    return (
+      <Dialog
+        open={open}
+        title="USB Detected"
+        onClose={() => setOpen(false)}
+        initialFocus={confirm}
+        footer={
+          <>
+            <Button onClick={() => setOpen(false)}>Cancel</Button>
+            <Button
+              variant="primary"
+              ref={confirm}
+              onClick={() => {
+                setAfterSignIn(true);
+                setOpen(false);
+              }}
+            >
+              Back up after sign-in
+            </Button>
+          </>
+        }
+      >
+        <p>A removable drive was detected. Sign in to back up to this drive.</p>
+      </Dialog>
+    );
+  }
+
   const start = async () => {
     if (!password || running) return;
     setRunning(true);
     setOutcome(null);
     try {
       // The back end backs up only for a signed-in session.
-      const text = await invoke<string>('trigger_backup', { password, token: sessionStore.get().token ?? '' });
+      const text = await invoke<string>('trigger_backup', { password, token });
       setOutcome({ ok: true, text: String(text) });
       closer.current = setTimeout(() => setOpen(false), CLOSE_AFTER_SUCCESS_MS);
     } catch (error) {

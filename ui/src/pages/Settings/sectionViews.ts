@@ -14,4 +14,5 @@ export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
   shortcuts: lazy(() => import('./sections/ShortcutsSection')),
   audit: lazy(() => import('./sections/AuditSection')),
   about: lazy(() => import('./sections/AboutSection')),
+  backup: lazy(() => import('./sections/BackupSection')),
 };
