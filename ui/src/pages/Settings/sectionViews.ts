@@ -5,5 +5,6 @@ type View = LazyExoticComponent<ComponentType>;
 
 /** What each built section draws; the others show that they are not ready. */
 export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
+  printing: lazy(() => import('./sections/PrintingSection')),
   about: lazy(() => import('./sections/AboutSection')),
 };
