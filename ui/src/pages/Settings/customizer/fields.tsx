@@ -191,12 +191,13 @@ export function ColourField({
 }
 
 /** A file chooser for pictures: checked by their bytes and shrunk to `maxSide`; failures are told. */
-export function useImageChooser(maxSide: number, onChosen: (dataUrl: string) => void) {
+export function useImageChooser(maxSide: number, onChosen: (dataUrl: string) => void, label = 'Image') {
   const input = useRef<HTMLInputElement>(null);
   const element = (
     <input
       ref={input}
       type="file"
+      aria-label={`${label} file`}
       accept="image/png,image/jpeg,image/svg+xml,image/webp"
       hidden
       onChange={(e) => {
@@ -212,7 +213,7 @@ export function useImageChooser(maxSide: number, onChosen: (dataUrl: string) => 
 
 /** A picture of the shop: its preview or "None", "Upload"/"Replace", and a remove button. */
 export function PictureField({ label, value, maxSide, onChange }: { label: string; value: string | undefined; maxSide: number; onChange: (dataUrl: string | undefined) => void }) {
-  const chooser = useImageChooser(maxSide, onChange);
+  const chooser = useImageChooser(maxSide, onChange, label);
   const picture = isImageDataUrl(value) ? value : undefined;
   return (
     <div className="flex items-center gap-3 rounded-xl border border-slate-200 p-3">
