@@ -314,6 +314,21 @@ describe('the invoice designer', () => {
     await page.keyboard.press('Control+z');
     await expect.poll(async () => (await storedElements()).length).toBe(6);
 
+    // At 60% a drag of 60 × 30 screen pixels moves the QR code 100 × 50 page pixels (snapping off).
+    for (let i = 0; i < 4; i++) await dialog().getByRole('button', { name: 'Zoom out' }).click();
+    expect(await dialog().getByText('60%', { exact: true }).isVisible()).toBe(true);
+    expect(await dialog().getByRole('button', { name: 'Zoom out' }).isDisabled()).toBe(true);
+    await dialog().getByRole('button', { name: 'Snap' }).click();
+    const qr = async () => (await storedElements()).find((e) => e.type === 'qr')!;
+    const code = (await invoicePage().locator(`[data-element-id="${(await qr()).id}"]`).boundingBox())!;
+    await page.mouse.move(code.x + 50, code.y + 50);
+    await page.mouse.down();
+    await page.mouse.move(code.x + 80, code.y + 65);
+    await page.mouse.move(code.x + 110, code.y + 80);
+    await page.mouse.up();
+    await expect.poll(async () => [(await qr()).x, (await qr()).y]).toEqual([202, 152]);
+    await dialog().getByRole('button', { name: 'Snap' }).click();
+
     // A blank page leaves only the design.
     await dialog().getByRole('switch', { name: 'Blank page' }).click();
     await expect.poll(() => invoicePage().getAttribute('data-layout')).toBe('design');
