@@ -1,7 +1,22 @@
-import type { CSSProperties } from 'react';
+import { useRef, type CSSProperties } from 'react';
+import { EDIT_TEXT_EVENT, SelectionHandles, SnapGuides, useDesignDrag, type DesignChange } from './designEditing';
+import { GRID_STEP } from './designGeometry';
 import { fillPlaceholders, type PlaceholderValues } from './placeholders';
 import { QrCode } from './QrCode';
 import type { DesignElement } from './types';
+
+export interface DesignEditingProps {
+  /** Pressing an element chooses it; pressing the empty layer chooses nothing. */
+  onSelect?: (id: string | null) => void;
+  /** Every step of a drag (final false) and the list once more when the pointer is let go (final true). */
+  onChange?: DesignChange;
+  /** Moves snap to the page and the other elements. */
+  snap?: boolean;
+  /** A dot grid behind the elements. */
+  grid?: boolean;
+  /** The page's zoom, so handles keep their size on screen. */
+  scale?: number;
+}
 
 /** The free design layer: elements drawn over the page in list order (later ones on top). */
 export function DesignLayer({
@@ -9,19 +24,43 @@ export function DesignLayer({
   values,
   editing = false,
   selectedId = null,
+  onSelect,
+  onChange,
+  snap = true,
+  grid = false,
+  scale = 1,
 }: {
   elements: readonly DesignElement[];
   values: PlaceholderValues;
   editing?: boolean;
   selectedId?: string | null;
-}) {
+} & DesignEditingProps) {
+  const layer = useRef<HTMLDivElement>(null);
+  const { guides, begin } = useDesignDrag({ layer, elements, snap, onSelect, onChange });
+  const gridDot = `${1 / scale}px`;
   return (
-    <div data-design-layer="" style={{ position: 'absolute', inset: 0, zIndex: 30, pointerEvents: editing ? 'auto' : 'none' }}>
+    <div
+      ref={layer}
+      data-design-layer=""
+      onPointerDown={editing ? (e) => e.button === 0 && onSelect?.(null) : undefined}
+      style={{
+        position: 'absolute',
+        inset: 0,
+        zIndex: 30,
+        pointerEvents: editing ? 'auto' : 'none',
+        userSelect: editing ? 'none' : undefined,
+        touchAction: editing ? 'none' : undefined,
+        backgroundImage: editing && grid ? `radial-gradient(circle, #94A3B8 ${gridDot}, transparent ${gridDot})` : undefined,
+        backgroundSize: editing && grid ? `${GRID_STEP}px ${GRID_STEP}px` : undefined,
+      }}
+    >
       {elements.map((el) =>
         el.hidden && !editing ? null : (
           <div
             key={el.id}
             data-element-id={el.id}
+            onPointerDown={editing ? (e) => begin(e, el, { kind: 'move' }) : undefined}
+            onDoubleClick={editing ? () => window.dispatchEvent(new CustomEvent(EDIT_TEXT_EVENT, { detail: el.id })) : undefined}
             style={{
               position: 'absolute',
               left: el.x,
@@ -31,13 +70,16 @@ export function DesignLayer({
               opacity: el.hidden ? 0.25 : (el.opacity ?? 1),
               transform: el.rotation ? `rotate(${el.rotation}deg)` : undefined,
               transformOrigin: 'center',
-              outline: editing && el.id === selectedId ? '1px solid #3B82F6' : undefined,
+              outline: editing && el.id === selectedId ? `${1 / scale}px solid #3B82F6` : undefined,
+              cursor: editing ? (el.locked ? 'default' : 'move') : undefined,
             }}
           >
             <ElementBody el={el} values={values} />
+            {editing && el.id === selectedId && !el.locked && onChange && <SelectionHandles el={el} scale={scale} begin={begin} />}
           </div>
         ),
       )}
+      {editing && <SnapGuides guides={guides} scale={scale} />}
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import type { CSSProperties, ReactNode } from 'react';
 import type { PrintSettings } from '../shell/printSettings';
 import { BoxedForm, boxedFooter } from './BoxedForm';
-import { DesignLayer, Watermark, designElementsOf } from './DesignLayer';
+import { DesignLayer, Watermark, designElementsOf, type DesignEditingProps } from './DesignLayer';
 import { placeholderValues } from './placeholders';
 import {
   BankQrSection,
@@ -37,6 +37,8 @@ export interface InvoicePageProps {
   /** The customizer's design mode: hidden elements show faintly, the chosen one is outlined. */
   editingDesign?: boolean;
   selectedElementId?: string | null;
+  /** The customizer's handlers and switches for editing the design layer. */
+  designEditing?: Omit<DesignEditingProps, 'scale'>;
   /** The shop's GST rate in per cent, for the boxed form when the bill's own cannot be worked out. */
   shopGstRate?: number | null;
   /** The moment "today" stands for (a bill without a date). */
@@ -97,6 +99,7 @@ export function InvoicePage({
   onSectionClick,
   editingDesign = false,
   selectedElementId = null,
+  designEditing,
   shopGstRate,
   now = new Date(),
 }: InvoicePageProps) {
@@ -115,6 +118,8 @@ export function InvoicePage({
       values={placeholderValues(bill, settings, now)}
       editing={editingDesign}
       selectedId={selectedElementId}
+      scale={scale}
+      {...designEditing}
     />
   );
   const watermark = layout !== 'design' && options.notOff('showWatermark') && (

@@ -7,12 +7,13 @@ type View = LazyExoticComponent<ComponentType>;
 export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
   profile: lazy(() => import('./sections/ProfileSection')),
   bank: lazy(() => import('./sections/BankSection')),
+  printing: lazy(() => import('./sections/PrintingSection')),
   gst: lazy(() => import('./sections/GstSection')),
   credit: lazy(() => import('./sections/CreditSection')),
   rates: lazy(() => import('./sections/RatesSection')),
   stock: lazy(() => import('./sections/StockSection')),
   shortcuts: lazy(() => import('./sections/ShortcutsSection')),
+  backup: lazy(() => import('./sections/BackupSection')),
   audit: lazy(() => import('./sections/AuditSection')),
   about: lazy(() => import('./sections/AboutSection')),
-  backup: lazy(() => import('./sections/BackupSection')),
 };
