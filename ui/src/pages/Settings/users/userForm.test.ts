@@ -92,6 +92,10 @@ describe('roleChoices', () => {
   ])('offers every role, and %s', (_what, current, expected) => {
     expect(roleChoices(roles, current).map((c) => [c.value, c.label])).toEqual(expected);
   });
+
+  it('offers the role id alone when no roles could be read', () => {
+    expect(roleChoices([], 'manager')).toEqual([{ value: 'manager', label: 'manager' }]);
+  });
 });
 
 describe('lastLoginText', () => {

@@ -81,7 +81,10 @@ export function saveUserArgs(token: string, form: UserForm, id: string | null) {
  */
 export function roleChoices(roles: readonly RoleRow[], current: string): { value: string; label: string }[] {
   const choices = roles.map((r) => ({ value: r.id, label: r.name?.trim() || r.id }));
-  if (current && !roles.some((r) => r.id === current)) choices.push({ value: current, label: T.missingRole(current) });
+  if (current && !roles.some((r) => r.id === current)) {
+    // With no roles read (the list could not be loaded) the id is all there is to show.
+    choices.push({ value: current, label: roles.length ? T.missingRole(current) : current });
+  }
   return choices;
 }
 
