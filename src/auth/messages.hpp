@@ -38,6 +38,26 @@ inline constexpr const char* kSessionExpired = "UNAUTHORIZED_IPC_CALL: Invalid o
 // An admin's PIN asked for on someone else's screen (a bill over the credit limit).
 inline constexpr const char* kNotAnAdmin = "Invalid Admin credentials or user is not an Admin.";
 
+// Roles and their permission maps.
+inline constexpr const char* kRolesSuperAdminOnly = "Only a Super Admin can change roles.";
+inline constexpr const char* kRoleNameRule = "Enter a role name (up to 40 characters).";
+inline constexpr const char* kRoleIdRule = "A role id is 1 to 32 lower-case letters, digits, - or _.";
+inline constexpr const char* kRoleNameTaken = "Another role already has this name.";
+inline constexpr const char* kNoSuchRole = "No such role.";
+inline constexpr const char* kUnknownModule = "Unknown permission module: {}";
+inline constexpr const char* kModuleNotObject = "Permissions of {} must be a set of actions.";
+inline constexpr const char* kUnknownAction = "Unknown permission action: {}.{}";
+inline constexpr const char* kNotBoolean = "Permission {}.{} must be true or false.";
+inline constexpr const char* kAdminRoleEmpty = "The Admin role must keep at least one permission.";
+inline constexpr const char* kBuiltInRole = "{} is a built-in role and cannot be deleted.";
+inline constexpr const char* kRoleCreated = "Role created";
+inline constexpr const char* kRoleSaved = "Role saved";
+inline constexpr const char* kRoleDeleted = "Role deleted";
+inline std::string role_still_held(std::int64_t users) {
+  if (users == 1) return "1 user still has this role. Give them another role first.";
+  return std::to_string(users) + " users still have this role. Give them another role first.";
+}
+
 // Fingerprint sign-in.
 inline constexpr const char* kNoReader = "This PC has no fingerprint reader.";
 #ifdef _WIN32

@@ -7,6 +7,7 @@
 #include "app/host_commands.hpp"
 #include "auth/admin_pin.hpp"
 #include "auth/biometric_commands.hpp"
+#include "auth/role_commands.hpp"
 #include "auth/user_commands.hpp"
 #include "customers/birthday_commands.hpp"
 #include "devices/bullion/bullion_commands.hpp"
@@ -55,6 +56,7 @@ CommandTable build_command_table() {
   auth::register_user_commands(table);
   auth::register_biometric_commands(table);
   auth::register_admin_pin_commands(table);
+  auth::register_role_commands(table);
   devices::bullion::register_bullion_commands(table);
   devices::printers::register_printer_commands(table);
   customers::register_birthday_commands(table);

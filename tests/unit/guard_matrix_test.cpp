@@ -80,6 +80,7 @@ std::vector<Row> rows() {
       {"test_live_bullion_feed", {{"address", "not a sheet"}}, {"settings", "edit"}, {}, devices::bullion::kUnauthorized,
        devices::bullion::kDenySettings},
       {"db_query", sql("users/list", Json::array()), {"users", "view"}, {}, db::kUnauthorized, db::kPermissionDenied},
+      {"db_query", sql("roles/list", Json::array()), {"users", "view"}, {}, db::kUnauthorized, db::kPermissionDenied},
       {"db_query", sql("audit/modules", Json::array()), {"audit", "view"}, {}, db::kUnauthorized,
        db::kPermissionDenied},
   };

@@ -13,6 +13,7 @@ export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
   rates: lazy(() => import('./sections/RatesSection')),
   stock: lazy(() => import('./sections/StockSection')),
   shortcuts: lazy(() => import('./sections/ShortcutsSection')),
+  users: lazy(() => import('./sections/UsersSection')),
   backup: lazy(() => import('./sections/BackupSection')),
   audit: lazy(() => import('./sections/AuditSection')),
   about: lazy(() => import('./sections/AboutSection')),

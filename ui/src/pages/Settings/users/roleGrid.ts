@@ -1,0 +1,151 @@
+/**
+ * The role editor's grid: the areas and actions a role can be granted, in plain words, and the
+ * maps the grid reads and writes. The back end accepts exactly these modules and actions.
+ */
+
+export type RoleMap = Record<string, Record<string, boolean>>;
+
+export interface GridAction {
+  action: string;
+  /** What switching it on allows, in the shop's words. */
+  allows: string;
+}
+
+export interface GridModule {
+  module: string;
+  label: string;
+  about: string;
+  actions: readonly GridAction[];
+}
+
+export const PERMISSION_GRID: readonly GridModule[] = [
+  {
+    module: 'billing',
+    label: 'Billing',
+    about: 'Sales bills and estimates',
+    actions: [
+      { action: 'view', allows: 'See bills' },
+      { action: 'create', allows: 'Make new bills and duplicate bills' },
+      { action: 'edit', allows: 'Change saved bills' },
+      { action: 'delete', allows: 'Cancel, delete and take returns on bills' },
+    ],
+  },
+  {
+    module: 'inventory',
+    label: 'Stock',
+    about: 'Items, stock moves and delivery challans',
+    actions: [
+      { action: 'view', allows: 'See stock' },
+      { action: 'create', allows: 'Add stock items' },
+      { action: 'edit', allows: 'Move stock and issue delivery challans' },
+      { action: 'delete', allows: 'Delete stock items' },
+    ],
+  },
+  {
+    module: 'customers',
+    label: 'Customers',
+    about: 'Customer records',
+    actions: [
+      { action: 'view', allows: 'See customers' },
+      { action: 'create', allows: 'Add customers' },
+      { action: 'edit', allows: 'Change customer details' },
+      { action: 'delete', allows: 'Delete customers' },
+    ],
+  },
+  {
+    module: 'urd',
+    label: 'Old gold (URD)',
+    about: 'Old metal bought from customers',
+    actions: [{ action: 'manage', allows: 'Buy old gold and update its stock' }],
+  },
+  {
+    module: 'reports',
+    label: 'Reports',
+    about: 'Sales, stock and tax reports',
+    actions: [
+      { action: 'view', allows: 'See reports' },
+      { action: 'export', allows: 'Export reports to files' },
+    ],
+  },
+  {
+    module: 'settings',
+    label: 'Settings',
+    about: 'Shop settings',
+    actions: [
+      { action: 'view', allows: 'See settings' },
+      { action: 'edit', allows: 'Change shop settings' },
+    ],
+  },
+  {
+    module: 'users',
+    label: 'Staff list',
+    about: 'Staff and their roles',
+    actions: [{ action: 'view', allows: 'See the staff list and roles' }],
+  },
+  {
+    module: 'audit',
+    label: 'Audit log',
+    about: 'Who did what, and when',
+    actions: [{ action: 'view', allows: 'See the audit log' }],
+  },
+];
+
+/** The grid's columns: every action, in the order they first appear. */
+export const ACTION_COLUMNS: readonly { action: string; label: string }[] = (() => {
+  const labels: Record<string, string> = {
+    view: 'View',
+    create: 'Create',
+    edit: 'Edit',
+    delete: 'Delete',
+    manage: 'Manage',
+    export: 'Export',
+  };
+  const seen: string[] = [];
+  for (const m of PERMISSION_GRID) for (const a of m.actions) if (!seen.includes(a.action)) seen.push(a.action);
+  return seen.map((action) => ({ action, label: labels[action] ?? action }));
+})();
+
+export function gridAction(module: string, action: string): GridAction | undefined {
+  return PERMISSION_GRID.find((m) => m.module === module)?.actions.find((a) => a.action === action);
+}
+
+/**
+ * A stored map (an object or JSON text) as the grid shows it: every cell present, on only where
+ * the stored value is exactly true (as the back end's guard reads it). Unreadable maps are all off.
+ */
+export function readRoleMap(stored: unknown): RoleMap {
+  let value = stored;
+  if (typeof stored === 'string') {
+    try {
+      value = JSON.parse(stored);
+    } catch {
+      value = null;
+    }
+  }
+  const source = value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
+  const map: RoleMap = {};
+  for (const m of PERMISSION_GRID) {
+    const actions = source[m.module];
+    const given = actions && typeof actions === 'object' && !Array.isArray(actions) ? (actions as Record<string, unknown>) : {};
+    map[m.module] = {};
+    for (const a of m.actions) map[m.module]![a.action] = given[a.action] === true;
+  }
+  return map;
+}
+
+/** The map with one cell switched; the original is left as it was. */
+export function withCell(map: RoleMap, module: string, action: string, on: boolean): RoleMap {
+  const next: RoleMap = {};
+  for (const [m, actions] of Object.entries(map)) next[m] = { ...actions };
+  next[module] = { ...(next[module] ?? {}), [action]: on };
+  return next;
+}
+
+/** How many cells of the map are on. */
+export function grantedCount(map: RoleMap): number {
+  return Object.values(map).reduce((n, actions) => n + Object.values(actions).filter((v) => v === true).length, 0);
+}
+
+/** The roles the application starts with; they can be changed but not deleted. */
+export const BUILT_IN_ROLES: readonly string[] = ['cashier', 'manager', 'admin'];
+export const ADMIN_ROLE = 'admin';
