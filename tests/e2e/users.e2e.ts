@@ -183,6 +183,8 @@ describe('users and roles in a browser', () => {
     await expect.poll(() => roleList.getByRole('button', { name: /Counter Lead/ }).getAttribute('aria-current')).toBe('true');
 
     const grid = page.getByRole('table', { name: 'Permissions: Counter Lead' });
+    const approves = page.getByText(/its users may also approve a bill over a customer's credit limit/);
+    expect(await approves.count()).toBe(0);
     const staffList = grid.getByRole('switch', { name: 'Staff list: View' });
     expect(await grid.getByRole('switch', { name: 'Billing: Create' }).getAttribute('aria-checked')).toBe('true');
     expect(await staffList.getAttribute('aria-checked')).toBe('false');
@@ -201,6 +203,7 @@ describe('users and roles in a browser', () => {
     // The admin role may not be emptied: switching its permissions off one by one stops at the last.
     await roleList.getByRole('button', { name: /Admin/ }).click();
     const adminGrid = page.getByRole('table', { name: 'Permissions: Admin' });
+    await expect.poll(() => approves.count()).toBe(1);
     const adminOn = adminGrid.locator('[role="switch"][aria-checked="true"]');
     for (let left = await adminOn.count(); left > 1; left--) {
       await adminOn.first().click();

@@ -133,7 +133,7 @@ TEST_F(DbCommands, ExecutorFailuresPassThroughAndLeaveTheDatabaseUsable) {
 TEST_F(DbCommands, StatementsThatNameAPermissionAskTheCallersRole) {
   const std::string cashier = "tok-cashier";
   app->sessions.insert(cashier, "usr_2");
-  const std::string kAuditLog = "-- needs: audit.view\nSELECT * FROM audit_log ORDER BY timestamp DESC LIMIT 1000\n";
+  const std::string kAuditLog = test::catalogue_statement("audit/modules");
   const std::string denied = "PERMISSION_DENIED: Your role does not allow this.";
   struct Case {
     const char* command;

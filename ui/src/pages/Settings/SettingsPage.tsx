@@ -7,6 +7,8 @@ import { SectionNotReady, inputClass } from './controls';
 import { noMatchText, searchSections, sectionForTab, SETTINGS_SECTIONS, type SectionId } from './sectionTable';
 import { SECTION_VIEWS } from './sectionViews';
 
+const OWN_GUARDS: ReadonlySet<SectionId> = new Set(['users', 'rates']);
+
 /** The settings: a searchable sidebar of sections and the chosen section beside it. */
 export default function SettingsPage() {
   const [params, setParams] = useSearchParams();
@@ -23,7 +25,8 @@ export default function SettingsPage() {
   const section = SETTINGS_SECTIONS.find((s) => s.id === current)!;
   const View = SECTION_VIEWS[current];
   // Staff whose role may not change settings see them, but cannot edit what would not be stored.
-  const readOnly = section.writes && !sessionStore.hasPermission('settings', 'edit');
+  // Users, roles and the rate sheet check who may change them by themselves.
+  const readOnly = section.writes && !OWN_GUARDS.has(current) && !sessionStore.hasPermission('settings', 'edit');
 
   // Up and down walk the sidebar like a list.
   const onNavKey = (e: KeyboardEvent) => {

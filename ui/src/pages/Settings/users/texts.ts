@@ -75,5 +75,6 @@ export const T = {
   roleIdNote: (id: string) => `Stored as "${id}" on each user.`,
   builtIn: 'Built-in',
   adminRoleNote: 'Super Admins hold this role. It must keep at least one permission.',
+  approvesCredit: 'Its id names "admin", so its users may also approve a bill over a customer\'s credit limit.',
   missingRole: (id: string) => `${id} (no such role)`,
 } as const;
