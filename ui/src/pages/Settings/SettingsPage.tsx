@@ -1,9 +1,9 @@
-import { Loader2, Search } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
 import { Suspense, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useSearchParams } from 'react-router';
 import { sessionStore } from '../../shell/sessionStore';
 import { settingsStore } from '../../shell/settingsStore';
-import { SectionNotReady, inputClass } from './controls';
+import { SearchBox, SectionNotReady } from './controls';
 import { noMatchText, searchSections, sectionForTab, SETTINGS_SECTIONS, type SectionId } from './sectionTable';
 import { SECTION_VIEWS } from './sectionViews';
 
@@ -45,17 +45,7 @@ export default function SettingsPage() {
       <h1 className="text-2xl font-semibold text-ink">Settings</h1>
       <div className="mt-5 flex min-h-0 flex-1 gap-6">
         <aside className="flex w-64 shrink-0 flex-col gap-3">
-          <div className="relative">
-            <Search size={16} className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" aria-hidden />
-            <input
-              type="search"
-              value={search}
-              onChange={(e) => setSearch(e.target.value)}
-              placeholder="Search settings"
-              aria-label="Search settings"
-              className={`${inputClass} pl-9`}
-            />
-          </div>
+          <SearchBox label="Search settings" placeholder="Search settings" value={search} onChange={setSearch} />
           <nav ref={nav} aria-label="Settings sections" onKeyDown={onNavKey} className="min-h-0 flex-1 overflow-y-auto pr-1">
             {groups.length === 0 && <p className="px-2 py-4 text-sm text-slate-500">{noMatchText(search)}</p>}
             {groups.map(({ group, sections }) => (

@@ -1,4 +1,4 @@
-import { ImagePlus, Trash2 } from 'lucide-react';
+import { ImagePlus, Search, Trash2 } from 'lucide-react';
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { imageDataUrl, isImageDataUrl, MAX_IMAGE_BYTES } from '../../lib/images';
@@ -207,5 +207,15 @@ export function ImageSetting({ label, help, value, onChange }: { label: string; 
 export function SectionNotReady() {
   return (
     <div className="rounded-2xl border border-dashed border-slate-300 bg-white/60 p-10 text-center text-slate-500">This section is not ready yet.</div>
+  );
+}
+
+/** A search field with its magnifier; the label is for screen readers. */
+export function SearchBox({ label, placeholder, value, onChange, className = '' }: { label: string; placeholder: string; value: string; onChange: (text: string) => void; className?: string }) {
+  return (
+    <div className={`relative ${className}`}>
+      <Search size={16} className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" aria-hidden />
+      <input type="search" value={value} onChange={(e) => onChange(e.target.value)} placeholder={placeholder} aria-label={label} className={`${inputClass} pl-9`} />
+    </div>
   );
 }

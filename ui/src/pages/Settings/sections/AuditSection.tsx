@@ -1,12 +1,12 @@
 import auditModulesSql from '@sql/audit/modules.sql?raw';
 import auditPageSql from '@sql/audit/page.sql?raw';
-import { Loader2, Search } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
 import { useCallback, useDeferredValue, useEffect, useRef, useState } from 'react';
 import { Button } from '../../../components/Button';
 import { Table, type Column } from '../../../components/Table';
 import { dbQuery } from '../../../lib/db';
 import { AUDIT_PAGE_SIZE, auditPageParams, auditTime, type AuditFilters, type AuditRow } from '../auditLog';
-import { inputClass } from '../controls';
+import { inputClass, SearchBox } from '../controls';
 
 const dash = (value: string | null) => value || '-';
 
@@ -64,17 +64,7 @@ export default function AuditSection() {
         <p className="text-sm text-slate-500">Immutable record of all system events.</p>
       </div>
       <div className="flex flex-wrap gap-3">
-        <div className="relative min-w-64 flex-1">
-          <Search size={16} className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" aria-hidden />
-          <input
-            type="search"
-            value={search}
-            onChange={(e) => setSearch(e.target.value)}
-            placeholder="Search by action, user ID, or reference..."
-            aria-label="Search audit logs"
-            className={`${inputClass} pl-9`}
-          />
-        </div>
+        <SearchBox label="Search audit logs" placeholder="Search by action, user ID, or reference..." value={search} onChange={setSearch} className="min-w-64 flex-1" />
         <select aria-label="Module" value={module} onChange={(e) => setModule(e.target.value)} className={`${inputClass} !w-48 shrink-0`}>
           <option value="">All</option>
           {modules.map((m) => (
