@@ -30,30 +30,40 @@ class AuditStatements : public test::AppTest {
     });
   }
 
-  // Walks the whole log page by page, as the screen does, and gives the ids in the order shown.
-  std::vector<std::string> walk(const std::string& module, const std::string& search, int size) {
+  Json query(const std::string& name, const Json& params) {
+    auto r = call("db_query", {{"token", "tok"}, {"query", statement(name)}, {"paramsList", params}});
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? r.value() : Json::array();
+  }
+
+  // Walks the whole log stretch by stretch, as the screen does, and gives the ids in the order
+  // shown and how many stretches it took.
+  std::pair<std::vector<std::string>, int> walk(const std::string& module, const std::string& search, int size) {
     std::vector<std::string> ids;
     std::string ts = "9999", id;
-    for (int page = 0; page < 20; ++page) {
-      auto r = call("db_query", {{"token", "tok"},
-                                 {"query", statement("audit/page")},
-                                 {"paramsList", Json::array({module, search, ts, id, std::to_string(size)})}});
-      EXPECT_TRUE(r.ok()) << r.error();
-      if (!r.ok()) break;
-      const Json rows = r.value();
-      for (const auto& row : rows) ids.push_back(row.at("id").get<std::string>());
-      if (static_cast<int>(rows.size()) < size) break;
-      ts = rows.back().at("timestamp").get<std::string>();
-      id = rows.back().at("id").get<std::string>();
+    int stretches = 0;
+    while (stretches < 20) {
+      ++stretches;
+      for (const auto& row : query("audit/page", Json::array({module, search, ts, id, std::to_string(size)})))
+        ids.push_back(row.at("id").get<std::string>());
+      const Json end = query("audit/stretch_end", Json::array({ts, id, std::to_string(size - 1)}));
+      if (end.empty()) break;
+      ts = end[0].at("timestamp").get<std::string>();
+      id = end[0].at("id").get<std::string>();
     }
-    return ids;
+    return {ids, stretches};
   }
 };
 
-// Rows with the same timestamp split across pages are neither lost nor shown twice.
+// Rows with the same timestamp split across stretches are neither lost nor shown twice; a log of
+// exactly one stretch ends after one more look that finds nothing.
 TEST_F(AuditStatements, PagesWalkTheWholeLogNewestFirst) {
   const std::vector<std::string> all = {"f", "e", "d", "c", "b", "a"};
-  for (const int size : {1, 2, 4, 500}) EXPECT_EQ(walk("", "", size), all) << size;
+  const std::pair<int, int> sizes[] = {{1, 7}, {2, 4}, {4, 2}, {6, 2}, {500, 1}};
+  for (const auto& [size, stretches] : sizes) {
+    EXPECT_EQ(walk("", "", size).first, all) << size;
+    EXPECT_EQ(walk("", "", size).second, stretches) << size;
+  }
 }
 
 TEST_F(AuditStatements, FiltersByModuleAndByTextInActionUserOrReference) {
@@ -69,7 +79,9 @@ TEST_F(AuditStatements, FiltersByModuleAndByTextInActionUserOrReference) {
       {"billing", "inv-002", {"c"}},
       {"urd", "", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(walk(c.module, c.search, 2), c.ids) << c.module << "/" << c.search;
+  // A stretch reads at most its size in rows whatever the filters keep, so a rare filter costs
+  // several short reads, never one long one.
+  for (const auto& c : cases) EXPECT_EQ(walk(c.module, c.search, 2), std::make_pair(c.ids, 4)) << c.module << "/" << c.search;
 }
 
 TEST_F(AuditStatements, ModulesListsEachNamedModuleOnce) {

@@ -82,7 +82,8 @@ Json bill_data(const std::string& number, const std::string& customer, const std
           {"sgst", t.gst / 2},
           {"igst", 0},
           {"total", t.final_payable},
-          {"payments", fmt::format(R"([{{"type":"Cash","amount":{},"date":"{}"}}])", t.final_payable, now)},
+          // Over ₹2 lakh: paid by UPI, as cash of that size is refused for one bill.
+          {"payments", fmt::format(R"([{{"type":"UPI","amount":{},"date":"{}"}}])", t.final_payable, now)},
           {"oldGoldExchange", seed::exchanges_json(old)},
           {"balanceDue", 0},
           {"notes", ""},

@@ -51,10 +51,11 @@ inline constexpr std::array<ScreenStatement, 16> kScreenStatements = {{
      "SELECT i.id, i.name, COALESCE(i.sku, '') FROM stock_movements m JOIN items i ON i.id = m.item_id WHERE "
      "UPPER(m.movement) = 'SALE' AND m.ref_id IN (:line, :bill, '') AND i.status = 'sold' ORDER BY m.created_at "
      "DESC LIMIT 1"},
-    {"S1.14", "audit log, a page of 500 older than :from", "idx_audit_time",
-     "SELECT id, timestamp, user_id, module, action, record_ref, hostname FROM audit_log "
-     "WHERE timestamp <= :from AND (timestamp < :from OR id < '') AND ('' = '' OR module = '') "
-     "ORDER BY timestamp DESC, id DESC LIMIT 500"},
+    {"S1.14", "audit log, a stretch of 5000 older than :from, searched for a text", "idx_audit_time",
+     "SELECT id, timestamp, user_id, module, action, record_ref, hostname FROM (SELECT id, timestamp, user_id, "
+     "module, action, record_ref, hostname FROM audit_log WHERE timestamp <= :from AND (timestamp < :from OR id < '') "
+     "ORDER BY timestamp DESC, id DESC LIMIT 5000) WHERE instr(lower(COALESCE(action, '')), 'e') > 0 OR "
+     "instr(lower(COALESCE(record_ref, '')), 'e') > 0 ORDER BY timestamp DESC, id DESC"},
     {"S1.15", "customer list, one page", "idx_customers_name",
      "SELECT * FROM customers WHERE (name, id) > (:after, :after) ORDER BY name, id LIMIT 5000"},
     {"S1.16", "HUID typed on a bill line", "idx_items_huid",

@@ -15,13 +15,67 @@ export interface AuditFilters {
   search: string;
 }
 
-export const AUDIT_PAGE_SIZE = 500;
-// Sorts after every stored timestamp, so the first page starts at the newest row.
-const NEWEST = '9999';
+/** Where the next stretch of the log starts: after this row. */
+export type AuditCursor = { timestamp: string; id: string };
 
-/** Parameters of the page after `last` (the first page when there is none). */
-export function auditPageParams(filters: AuditFilters, last: AuditRow | undefined, size = AUDIT_PAGE_SIZE): string[] {
-  return [filters.module, filters.search.trim().toLowerCase(), last?.timestamp ?? NEWEST, last ? last.id : '', String(size)];
+// Sorts after every stored timestamp, so the first stretch starts at the newest row.
+export const NEWEST: AuditCursor = { timestamp: '9999', id: '' };
+
+/** Rows read in one stretch: a page when every row is shown, more while a filter thins them out. */
+export const stretchSize = (filters: AuditFilters) => (filters.module || filters.search.trim() ? 5000 : 500);
+/** Rows a filtered load gathers before it waits for "Show older entries". */
+export const WANTED_PER_LOAD = 200;
+/** How long one load keeps reading stretches for a rare filter before it waits. */
+export const LOAD_BUDGET_MS = 1500;
+
+/** Parameters of the stretch after `from`. */
+export function auditStretchParams(filters: AuditFilters, from: AuditCursor, size = stretchSize(filters)): string[] {
+  return [filters.module, filters.search.trim().toLowerCase(), from.timestamp, from.id, String(size)];
+}
+
+/** Parameters of the question where that stretch ended. */
+export function stretchEndParams(from: AuditCursor, size: number): string[] {
+  return [from.timestamp, from.id, String(size - 1)];
+}
+
+export interface AuditLoad {
+  rows: AuditRow[];
+  /** Where the next load starts; null once the oldest row has been read. */
+  next: AuditCursor | null;
+}
+
+export interface AuditReader {
+  stretch: (params: string[]) => Promise<AuditRow[]>;
+  stretchEnd: (params: string[]) => Promise<{ timestamp: string; id: string }[]>;
+  now?: () => number;
+  /** True once a newer load has started: this one stops and gives nothing. */
+  cancelled?: () => boolean;
+}
+
+/**
+ * The rows after `from`: one stretch when nothing is filtered; with a filter, stretch after
+ * stretch until enough rows are found, the oldest row is reached or the time is up, so each read
+ * is short and the screen says how far back it has looked.
+ */
+export async function loadOlder(reader: AuditReader, filters: AuditFilters, from: AuditCursor): Promise<AuditLoad | null> {
+  const now = reader.now ?? Date.now;
+  const filtered = stretchSize(filters) !== stretchSize({ module: '', search: '' });
+  const size = stretchSize(filters);
+  const started = now();
+  const rows: AuditRow[] = [];
+  let cursor: AuditCursor = from;
+  for (;;) {
+    const [found, end]: [AuditRow[], { timestamp: string; id: string }[]] = await Promise.all([
+      reader.stretch(auditStretchParams(filters, cursor, size)),
+      reader.stretchEnd(stretchEndParams(cursor, size)),
+    ]);
+    if (reader.cancelled?.()) return null;
+    rows.push(...found);
+    const last = end[0];
+    if (!last) return { rows, next: null };
+    cursor = { timestamp: last.timestamp, id: last.id };
+    if (!filtered || rows.length >= WANTED_PER_LOAD || now() - started >= LOAD_BUDGET_MS) return { rows, next: cursor };
+  }
 }
 
 const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];

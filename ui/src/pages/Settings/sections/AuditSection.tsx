@@ -1,11 +1,12 @@
 import auditModulesSql from '@sql/audit/modules.sql?raw';
 import auditPageSql from '@sql/audit/page.sql?raw';
+import stretchEndSql from '@sql/audit/stretch_end.sql?raw';
 import { Loader2 } from 'lucide-react';
 import { useCallback, useDeferredValue, useEffect, useRef, useState } from 'react';
 import { Button } from '../../../components/Button';
 import { Table, type Column } from '../../../components/Table';
 import { dbQuery } from '../../../lib/db';
-import { AUDIT_PAGE_SIZE, auditPageParams, auditTime, type AuditFilters, type AuditRow } from '../auditLog';
+import { auditTime, loadOlder, NEWEST, type AuditCursor, type AuditFilters, type AuditRow } from '../auditLog';
 import { inputClass, SearchBox } from '../controls';
 
 const dash = (value: string | null) => value || '-';
@@ -19,14 +20,14 @@ const COLUMNS: readonly Column<AuditRow>[] = [
   { key: 'hostname', header: 'Hostname', render: (r) => r.hostname ?? '' },
 ];
 
-type Load = { rows: AuditRow[]; done: boolean; loading: boolean; error: string | null };
+type Load = { rows: AuditRow[]; next: AuditCursor | null; loading: boolean; error: string | null };
 
 /** The audit log, newest first, with older rows a page at a time. */
 export default function AuditSection() {
   const [search, setSearch] = useState('');
   const [module, setModule] = useState('');
   const [modules, setModules] = useState<string[]>([]);
-  const [load, setLoad] = useState<Load>({ rows: [], done: false, loading: true, error: null });
+  const [load, setLoad] = useState<Load>({ rows: [], next: NEWEST, loading: true, error: null });
   const deferredSearch = useDeferredValue(search);
   const filters: AuditFilters = { module, search: deferredSearch };
   const generation = useRef(0);
@@ -38,25 +39,34 @@ export default function AuditSection() {
     );
   }, []);
 
-  const fetchPage = useCallback(async (f: AuditFilters, after: AuditRow[]) => {
+  const fetchPage = useCallback(async (f: AuditFilters, after: AuditRow[], from: AuditCursor) => {
     const mine = ++generation.current;
     setLoad((l) => ({ ...l, loading: true, error: null }));
     try {
-      const page = await dbQuery<AuditRow>(auditPageSql, auditPageParams(f, after[after.length - 1]));
-      if (mine !== generation.current) return;
-      setLoad({ rows: [...after, ...page], done: page.length < AUDIT_PAGE_SIZE, loading: false, error: null });
+      const read = await loadOlder(
+        {
+          stretch: (params) => dbQuery<AuditRow>(auditPageSql, params),
+          stretchEnd: (params) => dbQuery<{ timestamp: string; id: string }>(stretchEndSql, params),
+          cancelled: () => mine !== generation.current,
+        },
+        f,
+        from,
+      );
+      if (!read) return;
+      setLoad({ rows: [...after, ...read.rows], next: read.next, loading: false, error: null });
     } catch (error) {
       if (mine !== generation.current) return;
-      setLoad({ rows: after, done: false, loading: false, error: error instanceof Error ? error.message : String(error) });
+      setLoad({ rows: after, next: from, loading: false, error: error instanceof Error ? error.message : String(error) });
     }
   }, []);
 
   // A new filter starts again from the newest row.
   useEffect(() => {
-    void fetchPage({ module, search: deferredSearch }, []);
+    void fetchPage({ module, search: deferredSearch }, [], NEWEST);
   }, [fetchPage, module, deferredSearch]);
 
   const first = load.loading && load.rows.length === 0;
+  const filtered = module !== '' || deferredSearch.trim() !== '';
   return (
     <div className="flex flex-col gap-4">
       <div>
@@ -86,14 +96,14 @@ export default function AuditSection() {
       ) : (
         <Table columns={COLUMNS} rows={load.rows} rowKey={(r) => r.id} empty="No logs found." caption="Audit logs" />
       )}
-      {load.rows.length > 0 && (
-        <div className="flex items-center justify-between text-sm text-slate-500">
+      {(load.rows.length > 0 || (!first && load.next)) && (
+        <div className="flex items-center justify-between gap-4 text-sm text-slate-500">
           <span>
             {load.rows.length.toLocaleString('en-IN')} {load.rows.length === 1 ? 'entry' : 'entries'} shown
-            {load.done ? ' — the oldest is reached.' : ''}
+            {load.next === null ? ' — the oldest is reached.' : filtered ? ` — looked back to ${auditTime(load.next.timestamp)}.` : ''}
           </span>
-          {!load.done && (
-            <Button onClick={() => void fetchPage(filters, load.rows)} disabled={load.loading}>
+          {load.next && (
+            <Button onClick={() => load.next && void fetchPage(filters, load.rows, load.next)} disabled={load.loading}>
               {load.loading && <Loader2 size={16} className="animate-spin" aria-hidden />}
               Show older entries
             </Button>
