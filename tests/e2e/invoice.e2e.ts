@@ -189,8 +189,12 @@ describe('the print dialog', () => {
     await expect.poll(() => preview.isDisabled()).toBe(true);
     await page.locator('body').click({ position: { x: 5, y: 5 } });
     await page.keyboard.press('n');
-    await page.getByLabel('Item name, line 1').fill('Kada Bangle');
+    // The desk puts the focus in the new line's name a moment later; typing waits for that.
+    const name = page.getByLabel('Item name, line 1');
+    await expect.poll(() => name.evaluate((el) => el === document.activeElement)).toBe(true);
+    await name.fill('Kada Bangle');
     await page.getByLabel('Gross weight, line 1').fill('12.5');
+    expect(await name.inputValue()).toBe('Kada Bangle');
     await page.locator('body').click({ position: { x: 5, y: 5 } });
     await page.keyboard.press('F10');
     await expect.poll(() => dialog().isVisible()).toBe(true);
