@@ -9,16 +9,12 @@ using ipc::Json;
 
 namespace {
 
-const auto statement = test::catalogue_statement;
-
-class AuditStatements : public test::AppTest {
+class AuditStatements : public test::OwnerSignedIn {
  protected:
   void SetUp() override {
-    app->sessions.insert("tok", "usr_1");
+    OwnerSignedIn::SetUp();
     app->db.with([](db::Connection& c) {
       c.exec(R"(
-        INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, created_at)
-          VALUES ('usr_1', 'OWNER', 'Owner', '$2b$12$x', 'admin', 1, '2024-01-01T09:00:00');
         INSERT INTO audit_log (id, timestamp, user_id, module, action, record_ref) VALUES
           ('a', '2024-01-01T10:00:00', 'usr_1', 'billing', 'create', 'INV-001'),
           ('b', '2024-01-02T10:00:00.5+05:30', 'usr_2', 'inventory', 'delete', 'ITEM-9'),
@@ -30,12 +26,6 @@ class AuditStatements : public test::AppTest {
     });
   }
 
-  Json query(const std::string& name, const Json& params) {
-    auto r = call("db_query", {{"token", "tok"}, {"query", statement(name)}, {"paramsList", params}});
-    EXPECT_TRUE(r.ok()) << r.error();
-    return r.ok() ? r.value() : Json::array();
-  }
-
   // Walks the whole log stretch by stretch, as the screen does, and gives the ids in the order
   // shown and how many stretches it took.
   std::pair<std::vector<std::string>, int> walk(const std::string& module, const std::string& search, int size) {
@@ -44,9 +34,9 @@ class AuditStatements : public test::AppTest {
     int stretches = 0;
     while (stretches < 20) {
       ++stretches;
-      for (const auto& row : query("audit/page", Json::array({module, search, ts, id, std::to_string(size)})))
+      for (const auto& row : owner_query("audit/page", Json::array({module, search, ts, id, std::to_string(size)})))
         ids.push_back(row.at("id").get<std::string>());
-      const Json end = query("audit/stretch_end", Json::array({ts, id, std::to_string(size - 1)}));
+      const Json end = owner_query("audit/stretch_end", Json::array({ts, id, std::to_string(size - 1)}));
       if (end.empty()) break;
       ts = end[0].at("timestamp").get<std::string>();
       id = end[0].at("id").get<std::string>();
@@ -85,10 +75,8 @@ TEST_F(AuditStatements, FiltersByModuleAndByTextInActionUserOrReference) {
 }
 
 TEST_F(AuditStatements, ModulesListsEachNamedModuleOnce) {
-  auto r = call("db_query", {{"token", "tok"}, {"query", statement("audit/modules")}, {"paramsList", Json::array()}});
-  ASSERT_TRUE(r.ok()) << r.error();
   std::vector<std::string> modules;
-  for (const auto& row : r.value()) modules.push_back(row.at("module").get<std::string>());
+  for (const auto& row : owner_query("audit/modules", Json::array())) modules.push_back(row.at("module").get<std::string>());
   EXPECT_EQ(modules, (std::vector<std::string>{"billing", "inventory", "schemes"}));
 }
 

@@ -81,4 +81,25 @@ inline std::string catalogue_statement(std::string_view name) {
   throw std::runtime_error("no catalogue statement " + std::string(name));
 }
 
+// An app whose super admin "usr_1" is signed in with the token "tok": the caller of the
+// statements a screen sends.
+class OwnerSignedIn : public AppTest {
+ protected:
+  void SetUp() override {
+    app->sessions.insert("tok", "usr_1");
+    app->db.with([](db::Connection& c) {
+      c.exec("INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, created_at) "
+             "VALUES ('usr_1', 'OWNER', 'Owner', '$2b$12$x', 'admin', 1, '2024-01-01T09:00:00')");
+    });
+  }
+
+  // The rows the catalogue statement `name` gives the owner through db_query; none when it fails
+  // (the failure is reported).
+  ipc::Json owner_query(std::string_view name, const ipc::Json& params) {
+    auto r = call("db_query", {{"token", "tok"}, {"query", catalogue_statement(name)}, {"paramsList", params}});
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? r.value() : ipc::Json::array();
+  }
+};
+
 }  // namespace orv::test

@@ -9,16 +9,12 @@ using ipc::Json;
 
 namespace {
 
-const auto statement = test::catalogue_statement;
-
-class ItemStatements : public test::AppTest {
+class ItemStatements : public test::OwnerSignedIn {
  protected:
   void SetUp() override {
-    app->sessions.insert("tok", "usr_1");
+    OwnerSignedIn::SetUp();
     app->db.with([](db::Connection& c) {
       c.exec(R"(
-        INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, created_at)
-          VALUES ('usr_1', 'OWNER', 'Owner', '$2b$12$x', 'admin', 1, '2024-01-01T09:00:00');
         INSERT INTO items (id, sku, name, category, purity, gross_weight, huid, status, created_at) VALUES
           ('old', 'G-0', 'Old Ring', 'Gold', '22K', 4, ' ab12cd ', 'sold', '2024-01-01T10:00:00'),
           ('ring', 'G-1', 'Ring', 'Gold', '22K', 5.5, 'AB12CD', 'in_stock', '2024-01-02T10:00:00'),
@@ -30,9 +26,7 @@ class ItemStatements : public test::AppTest {
   }
 
   std::string found(const std::string& key) {
-    auto r = call("db_query", {{"token", "tok"}, {"query", statement("items/huid_match")}, {"paramsList", {key}}});
-    EXPECT_TRUE(r.ok()) << r.error();
-    const Json rows = r.ok() ? r.value() : Json::array();
+    const Json rows = owner_query("items/huid_match", Json::array({key}));
     return rows.empty() ? std::string("none") : rows.at(0).at("id").get<std::string>();
   }
 };
