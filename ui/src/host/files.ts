@@ -1,4 +1,5 @@
 import type { SaveDialogOptions, Transport } from './types';
+import { bytesToBase64 } from '../lib/base64';
 
 export interface SavedDocument {
   /** Where the file went: the chosen path on the desktop, the download's name in a browser. */
@@ -30,11 +31,7 @@ export async function saveDocument(
 
 /** Text as UTF-8 bytes in base64, for `saveDocument`. */
 export function textToBase64(text: string): string {
-  const bytes = new TextEncoder().encode(text);
-  let bin = '';
-  // In slices: one spread of a large file would overflow the argument list.
-  for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(bin);
+  return bytesToBase64(new TextEncoder().encode(text));
 }
 
 export function base64ToBytes(b64: string): Uint8Array<ArrayBuffer> {

@@ -1,4 +1,5 @@
 import DOMPurify from 'dompurify';
+import { bytesToBase64 } from './base64';
 
 /** Picture files the shop may put on its bills: checked by their bytes, not their names. */
 
@@ -39,13 +40,6 @@ export function cleanSvg(text: string, purify: Pick<typeof DOMPurify, 'sanitize'
   return /^\s*<svg[\s>]/i.test(clean) ? clean : null;
 }
 
-const toBase64 = (bytes: Uint8Array) => {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(binary);
-};
-
-const utf8ToBase64 = (text: string) => toBase64(new TextEncoder().encode(text));
 
 /**
  * A data URL of the file's picture, or the text to show the user. `maxBytes` refuses larger files
@@ -67,9 +61,9 @@ export async function imageDataUrl(
   if (kind === 'svg') {
     const svg = cleanSvg(new TextDecoder().decode(bytes));
     if (!svg) return { error: NOT_AN_IMAGE };
-    return { dataUrl: `data:${MIME.svg};base64,${utf8ToBase64(svg)}`, kind };
+    return { dataUrl: `data:${MIME.svg};base64,${bytesToBase64(new TextEncoder().encode(svg))}`, kind };
   }
-  return { dataUrl: `data:${MIME[kind]};base64,${toBase64(bytes)}`, kind };
+  return { dataUrl: `data:${MIME[kind]};base64,${bytesToBase64(bytes)}`, kind };
 }
 
 /** Stored images may come from older versions: only picture data URLs are drawn. */

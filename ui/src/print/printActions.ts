@@ -2,7 +2,8 @@ import type { BillView } from '../invoice/types';
 import type { PrintSettings } from '../shell/printSettings';
 import { BILL_PRINTER_KEY, DIALOG_CHOICE, RECEIPT_PRINTER_KEY, errorText, printsFromPage } from './printers';
 import { PAPER, documentTitle } from './printDocument';
-import { bytesToBase64, receiptBytes, receiptText } from './receipt';
+import { bytesToBase64 } from '../lib/base64';
+import { receiptBytes, receiptText } from './receipt';
 import { T } from './texts';
 
 /** What the print dialog's buttons do, with the page, the shell and the commands handed in. */

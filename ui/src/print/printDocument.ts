@@ -1,5 +1,5 @@
 import { PAGE_ID } from '../invoice/InvoicePage';
-import { bytesToBase64 } from './receipt';
+import { bytesToBase64 } from '../lib/base64';
 
 /** The self-contained HTML document a printer is given: the invoice page with the page's styles. */
 

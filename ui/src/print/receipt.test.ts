@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { BillView } from '../invoice/types';
 import { defaultPrintSettings } from '../shell/printSettings';
-import { asciiForm, bytesToBase64, centred, pair, receiptBytes, receiptText } from './receipt';
+import { bytesToBase64 } from '../lib/base64';
+import { asciiForm, centred, pair, receiptBytes, receiptText } from './receipt';
 
 const bill = (over: Partial<BillView> = {}): BillView => ({
   billNumber: 'INV-₹9',
