@@ -7,7 +7,7 @@ set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-20}
 junit=${2:-}
-targets=(command_args_fuzz scanner_fuzz bridge_fuzz)
+targets=(command_args_fuzz scanner_fuzz bridge_fuzz bill_text_fuzz)
 
 if [[ ! -f build-fuzz/build.ninja ]]; then
   launcher=()

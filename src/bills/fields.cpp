@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "core/json_bounds.hpp"
+
 namespace orv::bills {
 
 std::string text_field(const Json& object, const std::string& key, std::string_view fallback) {
@@ -29,7 +31,10 @@ bool is_blank(std::string_view text) {
 
 std::string dump_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-Json parse_json(std::string_view text) { return Json::parse(text, nullptr, false); }
+Json parse_json(std::string_view text) {
+  auto value = parse_bounded_json(text);
+  return value ? std::move(*value) : Json(Json::value_t::discarded);
+}
 
 bool in_transaction(db::Connection& conn) { return sqlite3_get_autocommit(conn.handle()) == 0; }
 

@@ -23,7 +23,8 @@ bool is_blank(std::string_view text);
 // JSON text of `value`; bytes that are not UTF-8 are replaced rather than thrown on.
 std::string dump_json(const Json& value);
 
-// JSON parsed from `text`, or a discarded value when it is not JSON.
+// JSON parsed from `text`, or a discarded value when it is not JSON or nests more than 64 deep
+// (stored text is read as unreadable rather than recursed into).
 Json parse_json(std::string_view text);
 
 // True while the connection is inside a transaction. A read that fails with some engine errors

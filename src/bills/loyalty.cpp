@@ -25,12 +25,18 @@ std::string tier_for(double lifetime_sales) {
   return "standard";
 }
 
-void award_loyalty(db::Connection& conn, const std::string& customer_id, double total) {
-  const std::int64_t points = loyalty_points_for(total);
-  if (points >= 1) {
-    db::execute(conn, "UPDATE customers SET loyalty_points = COALESCE(loyalty_points, 0) + ?1 WHERE id = ?2",
-                {points, customer_id});
-  }
+std::int64_t points_earned(const std::string& bill_type, const std::string& status, bool has_customer, double total) {
+  if (bill_type != "GST Invoice" || status != "final" || !has_customer) return 0;
+  return std::max<std::int64_t>(0, loyalty_points_for(total));
+}
+
+void add_loyalty_points(db::Connection& conn, const std::string& customer_id, std::int64_t points) {
+  if (points == 0) return;
+  db::execute(conn, "UPDATE customers SET loyalty_points = MAX(0, COALESCE(loyalty_points, 0) + ?1) WHERE id = ?2",
+              {points, customer_id});
+}
+
+void update_tier(db::Connection& conn, const std::string& customer_id) {
   const double lifetime = read_or(conn, 0.0, [&] {
     auto st = db::prepare(conn,
                           "SELECT COALESCE(SUM(total), 0) FROM bills WHERE customer_id = ?1 AND bill_type IN "
@@ -39,6 +45,17 @@ void award_loyalty(db::Connection& conn, const std::string& customer_id, double 
     return st.step() ? st.column_double(0) : 0.0;
   });
   db::execute(conn, "UPDATE customers SET tier = ?1 WHERE id = ?2", {tier_for(lifetime), customer_id});
+}
+
+void settle_points(db::Connection& conn, const std::string& bill_id, const std::optional<std::string>& before_customer,
+                   std::int64_t before, const std::optional<std::string>& customer, std::int64_t points) {
+  if (before_customer == customer) {
+    if (customer) add_loyalty_points(conn, *customer, points - before);
+  } else {
+    if (before_customer) add_loyalty_points(conn, *before_customer, -before);
+    if (customer) add_loyalty_points(conn, *customer, points);
+  }
+  db::execute(conn, "UPDATE bills SET points_awarded = ?1 WHERE id = ?2", {points, bill_id});
 }
 
 }  // namespace orv::bills

@@ -33,6 +33,7 @@ inline constexpr const char* kBillNotFoundPrefix = "Bill not found: ";
 inline constexpr const char* kBillUpdateError = "Bill Update Error: ";
 inline constexpr const char* kBillEditLogError = "Bill Edit Log Error: ";
 inline constexpr const char* kDefaultEditReason = "Edited via billing screen";
+inline constexpr const char* kTextTooDeep = "VALIDATION_ERROR: {} nests more than 64 levels deep.";
 inline constexpr const char* kUrdLocked =
     "URD_LOCKED: old-metal articles of this bill were already moved to stock or melted. Adjust them in the URD "
     "Register first.";
@@ -60,6 +61,19 @@ inline constexpr const char* kDuesOnEdit =
     "VALIDATION_ERROR: an edited bill cannot take money toward older dues; collect it in Credit Payments.";
 inline constexpr const char* kPaidWithBill = "Paid with bill {}";
 
+// What a bill's figures must be.
+inline constexpr const char* kBadId = "VALIDATION_ERROR: {} must be 1 to 64 letters, digits, _ or -.";
+inline constexpr const char* kBadBillNumber = "VALIDATION_ERROR: {} must be 1 to 16 letters, digits, / or -.";
+inline constexpr const char* kBeyondAnyBill = "VALIDATION_ERROR: {} is more than any bill can be.";
+inline constexpr const char* kDiscountAboveSubtotal = "VALIDATION_ERROR: {} is more than the subtotal.";
+inline constexpr const char* kBadExchange = "VALIDATION_ERROR: {} holds an entry whose value is not a number of rupees.";
+inline constexpr const char* kTotalDisagrees =
+    "VALIDATION_ERROR: {} does not agree with subtotal, discount and tax.";
+inline constexpr const char* kBadPayment = "VALIDATION_ERROR: {} must each have an amount above 0.";
+inline constexpr const char* kPaidBeyondBill =
+    "VALIDATION_ERROR: {} beyond the bill must go to older dues (duesPaid) or the advance (advanceAdded).";
+inline constexpr const char* kBalanceDisagrees = "VALIDATION_ERROR: {} does not agree with the total and the payments.";
+
 // Returning, cancelling, deleting and duplicating a bill.
 inline constexpr const char* kBillNotFound = "Bill not found";
 inline constexpr const char* kAlreadyCancelledReturn = "Bill {} was already cancelled.";
@@ -77,6 +91,16 @@ inline constexpr const char* kSkuAlreadySold =
     "VALIDATION_ERROR: Item SKU {} is already marked as 'sold'. Cannot duplicate this bill directly.";
 inline constexpr const char* kDuplicateInitiated = "Duplicate action initiated";
 inline constexpr const char* kReadyToDuplicate = "Validation passed. Ready to duplicate.";
+inline constexpr const char* kBadSettlement = "VALIDATION_ERROR: settlement must be \"refund\" or \"advance\".";
+inline constexpr const char* kBadRefundMode =
+    "VALIDATION_ERROR: refundMode must be Cash, UPI, Card, Cheque or NEFT/RTGS.";
+inline constexpr const char* kAdvanceNeedsCustomer =
+    "VALIDATION_ERROR: this bill has no customer; its money can only be refunded.";
+inline constexpr const char* kReturnLines =
+    "VALIDATION_ERROR: lines must list ids of lines on this bill that were not returned yet.";
+inline constexpr const char* kNothingToReturn = "VALIDATION_ERROR: every line of bill {} was returned already.";
+inline constexpr const char* kNotEditable =
+    "VALIDATION_ERROR: Bill {} was cancelled or goods of it were returned; it can no longer be edited.";
 
 // Old-metal purchases.
 inline constexpr const char* kDateRequired = "VALIDATION_ERROR: purchase date is required.";

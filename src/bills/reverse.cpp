@@ -5,6 +5,8 @@
 #include "bills/bill_numbers.hpp"
 #include "bills/bill_stock.hpp"
 #include "bills/loyalty.hpp"
+#include "bills/credit_note.hpp"
+#include "bills/dues.hpp"
 #include "bills/messages.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -85,6 +87,7 @@ void resolve_lines(db::Connection& conn, const std::string& bill_id, const std::
     }
     const std::string refs_text = dump_json(refs);
     for (const Json& line : lines) {
+      report.line_pieces.emplace_back();
       const std::string name = text_field(line, "name");
       if (is_blank(name)) continue;
       const db::Param line_id = line.is_object() && line.contains("id") && line["id"].is_string()
@@ -98,8 +101,10 @@ void resolve_lines(db::Connection& conn, const std::string& bill_id, const std::
         unregistered.push_back(name);
         continue;
       }
+      report.line_pieces.back() = piece->id;
       add(*piece);
     }
+    report.lines = lines;
   }
   // The save's own sales whose line was passed over (no name): the bill holds them all the same.
   for (const auto& item_id : pieces_sold_by_bill(conn, bill_id)) {
@@ -130,23 +135,37 @@ DependencyReport dependency_report(db::Connection& conn, const std::string& bill
   DependencyReport r;
   std::optional<std::string> items, payments;
   Json customer_name;
-  double balance_due = 0;
+  double balance_due = 0, advance_used = 0, advance_added = 0, dues_paid = 0;
   {
     auto st = db::prepare(conn,
                           "SELECT b.bill_number, b.bill_type, COALESCE(b.status, 'final'), b.customer_id, c.name, "
-                          "COALESCE(b.total, 0), COALESCE(b.balance_due, 0), b.items, b.payments FROM bills b "
-                          "LEFT JOIN customers c ON c.id = b.customer_id WHERE b.id = ?1",
+                          "COALESCE(b.total, 0), COALESCE(b.balance_due, 0), b.items, b.payments, "
+                          "COALESCE(b.points_awarded, 0), COALESCE(b.advance_used, 0), COALESCE(b.advance_added, 0), "
+                          "COALESCE(b.dues_paid, 0) FROM bills b LEFT JOIN customers c ON c.id = b.customer_id "
+                          "WHERE b.id = ?1",
                           {bill_id});
     if (!st.step()) throw CommandError(msg::kBillNotFound);
     r.number = st.column_text(0);
     r.type = st.column_text(1);
     r.status = st.column_text(2);
     r.customer_id = db::column_text_if(st, 3);
+    if (r.customer_id && is_blank(*r.customer_id)) r.customer_id.reset();
     if (auto name = db::column_text_if(st, 4)) customer_name = *name;
     r.total = st.column_double(5);
     balance_due = st.column_double(6);
     items = db::column_text_if(st, 7);
     payments = db::column_text_if(st, 8);
+    r.points_awarded = st.column_int(9);
+    advance_used = st.column_double(10);
+    advance_added = st.column_double(11);
+    dues_paid = st.column_double(12);
+  }
+  r.balance_due = balance_due;
+  r.money = {received_for_bill(payments, r.total, advance_added, dues_paid), advance_used};
+  if (!r.undone() && r.status != "draft") {
+    const MoneyBack back = money_back(conn, bill_id, r.money);
+    r.advance_to_restore = back.advance;
+    r.money_to_settle = back.money;
   }
   r.json = {{"bill",
              {{"number", r.number},
@@ -172,41 +191,54 @@ DependencyReport dependency_report(db::Connection& conn, const std::string& bill
     while (st.step()) repairs.push_back(st.column_text(0));
   }
   r.json["urdPurchases"] = std::move(urd);
-  r.json["loyaltyPoints"] = points_to_take_back(r);
+  r.json["loyaltyPoints"] = r.points_awarded;
+  r.json["advanceToRestore"] = r.advance_to_restore;
+  r.json["moneyToSettle"] = r.money_to_settle;
   r.json["payments"] = payments_summary(payments);
   r.json["repairs"] = std::move(repairs);
   r.json["schemeEnrollments"] =
       count_or_zero(conn, "SELECT COUNT(*) FROM scheme_enrollments WHERE adjusted_bill_id = ?1", bill_id);
   r.json["editHistory"] = count_or_zero(conn, "SELECT COUNT(*) FROM bill_edits WHERE bill_id = ?1", bill_id);
   r.json["numberFreed"] = bill_series(r.number).has_value();
+
+  // The lines a return may take back, with the value (tax included) each would credit.
+  const ReturnedBill figures = returned_bill(conn, bill_id);
+  const EarlierReturns earlier = earlier_returns(conn, bill_id);
+  Json lines = Json::array();
+  for (const Json& line : r.lines) {
+    if (!line.is_object()) continue;
+    const std::string id = text_field(line, "id");
+    lines.push_back({{"id", id},
+                     {"name", text_field(line, "name")},
+                     {"value", to_paise(lines_value(figures, Json::array({line})).total())},
+                     {"returned", !id.empty() && earlier.line_ids.count(id) != 0}});
+  }
+  r.json["lines"] = std::move(lines);
   return r;
 }
 
-// Only a GST invoice that left the draft stage can have earned points: an estimate, a "sale"
-// bill or a draft gives none back, or undoing it would take points the customer never got.
-std::int64_t points_to_take_back(const DependencyReport& report) {
-  if (!report.customer_id || report.customer_id->empty() || !(report.total > 0)) return 0;
-  if (report.type != "GST Invoice" || report.status == "draft") return 0;
-  return loyalty_points_for(report.total);
+void put_piece_back(db::Connection& conn, const std::string& item_id, const std::string& bill_id,
+                    const std::string& movement, const std::string& user_id) {
+  db::execute(conn, "UPDATE items SET status = 'in_stock' WHERE id = ?1 AND status = 'sold'", {item_id});
+  db::execute(conn,
+              "INSERT INTO stock_movements (id, item_id, movement, ref_type, ref_id, from_status, to_status, "
+              "created_by, created_at) VALUES (?1, ?2, ?3, 'bill', ?4, 'sold', 'in_stock', ?5, "
+              "strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))",
+              {new_uuid(), item_id, movement, bill_id, user_id});
 }
 
 void reverse_bill_effects(db::Connection& conn, const std::string& bill_id, const DependencyReport& report,
                           const std::string& movement, const std::string& user_id) {
-  for (const auto& item_id : report.stock_item_ids) {
-    db::execute(conn, "UPDATE items SET status = 'in_stock' WHERE id = ?1 AND status = 'sold'", {item_id});
-    db::execute(conn,
-                "INSERT INTO stock_movements (id, item_id, movement, ref_type, ref_id, from_status, to_status, "
-                "created_by, created_at) VALUES (?1, ?2, ?3, 'bill', ?4, 'sold', 'in_stock', ?5, "
-                "strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))",
-                {new_uuid(), item_id, movement, bill_id, user_id});
-  }
+  for (const auto& item_id : report.stock_item_ids) put_piece_back(conn, item_id, bill_id, movement, user_id);
   db::execute(conn,
               "UPDATE urd_purchases SET status = 'returned', updated_at = strftime('%Y-%m-%dT%H:%M:%S', 'now', "
               "'localtime') WHERE bill_id = ?1 AND status = 'received'",
               {bill_id});
-  if (const std::int64_t points = points_to_take_back(report); points > 0) {
-    db::execute(conn, "UPDATE customers SET loyalty_points = MAX(0, COALESCE(loyalty_points, 0) - ?1) WHERE id = ?2",
-                {points, *report.customer_id});
+  if (report.points_awarded != 0) {
+    if (report.customer_id && !is_blank(*report.customer_id)) {
+      add_loyalty_points(conn, *report.customer_id, -report.points_awarded);
+    }
+    db::execute(conn, "UPDATE bills SET points_awarded = 0 WHERE id = ?1", {bill_id});
   }
   db::execute(conn, "UPDATE repairs SET bill_id = NULL WHERE bill_id = ?1", {bill_id});
   db::execute(conn,

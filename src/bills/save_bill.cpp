@@ -6,6 +6,7 @@
 #include "audit/audit.hpp"
 #include "auth/admin_pin.hpp"
 #include "auth/permissions.hpp"
+#include "bills/bill_checks.hpp"
 #include "bills/bill_data.hpp"
 #include "bills/bill_stock.hpp"
 #include "bills/commands.hpp"
@@ -16,6 +17,7 @@
 #include "bills/settlement.hpp"
 #include "bills/urd_sync.hpp"
 #include "core/error.hpp"
+#include "core/json_bounds.hpp"
 #include "core/uuid.hpp"
 #include "db/bind.hpp"
 
@@ -70,7 +72,10 @@ std::string before_state(db::Connection& conn, const std::string& id) {
   return state;
 }
 
-void update_bill(db::Connection& conn, const BillData& b, const std::string& user, const std::string& before) {
+// `biller` is who the bill names as billed by: the first biller of a final bill; whoever finalises a
+// draft. `user` (the editor) goes to the edit history.
+void update_bill(db::Connection& conn, const BillData& b, const std::string& user, const std::string& biller,
+                 const std::string& before) {
   prefixed(msg::kBillUpdateError, [&] {
     db::execute(conn,
                 "UPDATE bills SET bill_number = ?1, bill_type = ?2, customer_id = ?3, date = ?4, items = ?5, "
@@ -92,7 +97,7 @@ void update_bill(db::Connection& conn, const BillData& b, const std::string& use
                  b.old_gold_exchange,
                  b.balance_due,
                  b.notes,
-                 user,
+                 biller,
                  db::text_or_null(b.sales_person),
                  b.status,
                  b.now,
@@ -160,7 +165,10 @@ void settle(db::Connection& conn, const BillData& b, const Settlement& s, const 
 void check_credit_limit(db::Connection& conn, const BillData& b, const StoredBill& old, const std::string& user,
                         const std::optional<std::string>& admin) {
   if (!b.is_final() || b.is_estimate() || !b.customer || !(to_paise(b.balance_due) > 0)) return;
-  if (b.is_update && old.customer == b.customer && to_paise(b.balance_due) <= to_paise(old.balance_due)) return;
+  if (b.is_update && !old.draft && old.customer == b.customer &&
+      to_paise(b.balance_due) <= to_paise(old.balance_due)) {
+    return;
+  }
   const double limit = credit_limit(conn);
   if (!(limit > 0)) return;
   const double debt = previous_dues(conn, *b.customer, b.id) + b.balance_due;
@@ -173,9 +181,20 @@ void check_credit_limit(db::Connection& conn, const BillData& b, const StoredBil
 
 }  // namespace
 
+namespace {
+
+std::string stored_biller(db::Connection& conn, const std::string& bill_id, const std::string& fallback) {
+  auto st = db::prepare(conn, "SELECT billed_by_user_id FROM bills WHERE id = ?1", {bill_id});
+  if (!st.step()) return fallback;
+  const auto biller = db::column_text_if(st, 0);
+  return biller && !biller->empty() ? *biller : fallback;
+}
+
+}  // namespace
+
 Result secure_save_bill(CommandContext& ctx, const Args& args) {
   const Json& raw = args.json("billData");
-  const BillData b = read_bill_data(raw);
+  BillData b = read_bill_data(raw);
   const char* action = b.is_update ? "edit" : "create";
   const auto need = b.is_update
                         ? auth::Need{"billing", "edit", std::pair<std::string, std::string>{"billing", "create"}}
@@ -183,7 +202,16 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
   const std::string user = auth::guard(ctx.app, args.str("token"), need, msg::kUnauthorized,
                                        fmt::format(fmt::runtime(msg::kDenyBills), action));
 
-  const Settlement settlement = read_settlement(raw);
+  // JSON text nested past the reader's limit would be stored, then read as unreadable forever.
+  for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"items", &b.items},
+                                   {"payments", &b.payments},
+                                   {"oldGoldExchange", &b.old_gold_exchange}}) {
+    JsonTextProblem problem = JsonTextProblem::None;
+    if (!parse_bounded_json(*text, &problem) && problem == JsonTextProblem::TooDeep) {
+      throw CommandError(fmt::format(fmt::runtime(msg::kTextTooDeep), name));
+    }
+  }
+  Settlement settlement = read_settlement(raw);
   const PaymentsRead paid = read_payments(b.payments);
   if (!same_rupees(settlement.advance_used, paid.advance_credit)) throw CommandError(msg::kAdvanceUsedMismatch);
   if (receives_money(b) && cash_limit_reached(paid.cash)) throw CommandError(msg::kCashReceiptBlock);
@@ -195,27 +223,56 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
   ctx.app.db.with([&](db::Connection& conn) {
     db::Transaction tx(conn);
     StoredBill old;
+    std::string biller = user;
     if (b.is_update) {
       before = before_state(conn, b.id);
       old = stored_bill(conn, b.id);
-      // A stored final bill's money toward older dues was booked when it was first saved.
-      if (!old.draft && settlement.dues_paid > 0) throw CommandError(msg::kDuesOnEdit);
-      update_bill(conn, b, user, before);
+      if (!old.draft) {
+        // Changing a stored bill is an edit, whatever the role may create.
+        if (!auth::has_permission(conn, user, "billing", "edit")) {
+          throw CommandError(fmt::format(fmt::runtime(msg::kDenyBills), "edit"));
+        }
+        if (old.status == "cancelled" || old.bill_type == "returned" || old.has_returns) {
+          throw CommandError(fmt::format(fmt::runtime(msg::kNotEditable), b.bill_number));
+        }
+        // A stored final bill's money toward older dues was booked when it was first saved.
+        if (settlement.dues_paid > 0) throw CommandError(msg::kDuesOnEdit);
+        biller = stored_biller(conn, b.id, user);
+        // The edit replaces the bill's own payments; what was collected on it since stays, and
+        // the balance and any money beyond the bill follow from all of them.
+        const EditedPayments payments = keep_collections(old.payments, b.payments);
+        b.payments = payments.text;
+        const double owed = to_paise(std::max(0.0, b.total - payments.collected));
+        b.balance_due = to_paise(std::max(0.0, owed - payments.own));
+        settlement.advance_added = to_paise(std::max(0.0, payments.own - owed));
+      }
+    }
+
+    check_bill(raw, b, settlement, b.is_update && !old.draft);
+    const bool books_effects = b.is_final() && !b.is_estimate();
+    Json lines = parse_json(b.items);
+    if (lines.is_array()) {
+      const BillStockInput stock{b.id, b.bill_number, user, b.now, books_effects,
+                                 old.booked_stock() && old.items ? std::optional<Json>(parse_json(*old.items))
+                                                                 : std::nullopt};
+      if (mark_bill_stock(conn, stock, lines)) b.items = dump_json(lines);
+    }
+
+    if (b.is_update) {
+      update_bill(conn, b, user, biller, before);
     } else {
       insert_bill(conn, b, user);
     }
 
-    const bool books_effects = b.is_final() && !b.is_estimate();
     if (books_effects) {
       auto entries = exchange_entries(b.old_gold_exchange);
       if (!entries.empty() || b.is_update) {
         urd_numbers = sync_bill_urd_purchases(conn, {b.id, b.customer_id, b.date, user, b.now, std::move(entries)});
       }
     }
-    if (!b.is_update && b.is_final() && b.bill_type == "GST Invoice" && b.customer) {
-      award_loyalty(conn, *b.customer, b.total);
-    }
-    if (books_effects) mark_bill_stock(conn, {b.id, user, b.now, b.items, b.is_update});
+    const std::int64_t points = points_earned(b.bill_type, b.status, b.customer.has_value(), b.total);
+    settle_points(conn, b.id, old.customer, old.points_awarded, b.customer, points);
+    if (b.is_final() && b.bill_type == "GST Invoice" && b.customer) update_tier(conn, *b.customer);
     settle(conn, b, settlement, old, user, paid.mode);
     check_credit_limit(conn, b, old, user, admin);
     audit::write_audit_in(conn, {user, "billing", action, b.bill_number, before, dump_json(raw)});

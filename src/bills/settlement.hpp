@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,16 +37,36 @@ bool cash_limit_reached(double cash);
 // True when two amounts are the same to the paisa.
 bool same_rupees(double a, double b);
 
-// A stored bill's customer, balance and settlement, before an edit changes them.
+// A stored bill as an edit finds it, before the edit changes it.
 struct StoredBill {
+  bool exists = false;
   std::optional<std::string> customer;
   double balance_due = 0;
   double advance_used = 0;
   double advance_added = 0;
+  double dues_paid = 0;
   // Still a draft: it settled nothing yet, so finalising it may take money toward older dues.
   bool draft = false;
+  std::string status;  // NULL read as "final"
+  std::string bill_type;
+  std::optional<std::string> items;
+  std::optional<std::string> payments;
+  std::int64_t points_awarded = 0;
+  bool has_returns = false;  // goods came back from it (a return or a credit note)
+
+  // Its last save booked stock: a final bill other than an estimate.
+  bool booked_stock() const { return exists && status == "final" && bill_type != "Estimate"; }
 };
 StoredBill stored_bill(db::Connection& conn, const std::string& bill_id);
+
+// The payments of an edited final bill: the edit's own entries, then the stored entries that others
+// wrote (collections of dues, with `kind` "collection" or a `paidWithBillId`), which an edit keeps.
+struct EditedPayments {
+  std::string text;        // the list to store
+  double own = 0;          // what the edit's own entries pay
+  double collected = 0;    // what the kept entries paid
+};
+EditedPayments keep_collections(const std::optional<std::string>& stored, std::string_view sent);
 
 // Gives back to `customer` the advance a bill took and takes back what it added. The balance is
 // not clamped here: the settlement applied next does that (a stored advance spent since may leave

@@ -10,10 +10,12 @@ namespace {
 
 struct AddedColumn {
   std::string_view table, column, type_clause;
+  // Run once, right after the column is added, to fill it for the rows already there.
+  std::string_view fill = {};
 };
 
 // Columns that older files lack, tested and added in this order.
-constexpr std::array<AddedColumn, 12> kAddedColumns = {{
+constexpr std::array<AddedColumn, 13> kAddedColumns = {{
     {"bills", "status", "TEXT DEFAULT 'final'"},
     {"bills", "sales_person_id", "TEXT"},
     {"customers", "referred_by", "TEXT"},
@@ -27,6 +29,11 @@ constexpr std::array<AddedColumn, 12> kAddedColumns = {{
     {"bills", "advance_used", "REAL DEFAULT 0"},
     {"bills", "advance_added", "REAL DEFAULT 0"},
     {"bills", "dues_paid", "REAL DEFAULT 0"},
+    // The loyalty points a bill gave its customer, so that undoing it takes back exactly those.
+    // Older bills gave ⌊total ÷ 1000⌋ when they were a final GST invoice of a customer.
+    {"bills", "points_awarded", "INTEGER DEFAULT 0",
+     "UPDATE bills SET points_awarded = CAST(total / 1000 AS INTEGER) WHERE bill_type = 'GST Invoice' AND "
+     "COALESCE(status, 'final') = 'final' AND TRIM(COALESCE(customer_id, '')) <> '' AND total >= 1000"},
 }};
 
 struct TimestampColumn {
@@ -163,7 +170,17 @@ void migrate(Connection& conn) {
   }
   for (const auto& c : kAddedColumns) {
     if (!has_column(conn, c.table, c.column)) {
-      exec_one(conn, fmt::format("ALTER TABLE {} ADD COLUMN {} {}", c.table, c.column, c.type_clause));
+      // The column and its fill land together, or a crash between them would leave it empty for good.
+      exec_one(conn, "SAVEPOINT added_column");
+      try {
+        exec_one(conn, fmt::format("ALTER TABLE {} ADD COLUMN {} {}", c.table, c.column, c.type_clause));
+        if (!c.fill.empty()) exec_one(conn, c.fill);
+      } catch (...) {
+        exec_one(conn, "ROLLBACK TO added_column");
+        exec_one(conn, "RELEASE added_column");
+        throw;
+      }
+      exec_one(conn, "RELEASE added_column");
     }
   }
   if (!repaired) {

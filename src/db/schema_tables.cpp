@@ -9,7 +9,7 @@ namespace {
 // Ids are TEXT made by the writer; flags INTEGER 0/1; money (rupees) and weights (grams) REAL;
 // timestamps TEXT in local time, YYYY-MM-DDTHH:MM:SS; structured values JSON text. No table
 // declares a foreign key: rows refer to each other by id text only.
-constexpr std::array<std::string_view, 31> kStatements = {
+constexpr std::array<std::string_view, 35> kStatements = {
     R"(CREATE TABLE IF NOT EXISTS migrations (
   version INTEGER PRIMARY KEY,
   applied_at TEXT
@@ -319,6 +319,45 @@ constexpr std::array<std::string_view, 31> kStatements = {
   status TEXT NOT NULL,
   checked_at TEXT
 ))",
+    // Goods a customer brought back from a bill, whole or some lines: the lines, their value and
+    // tax, and for a tax invoice the credit note that records it.
+    R"(CREATE TABLE IF NOT EXISTS bill_returns (
+  id TEXT PRIMARY KEY,
+  bill_id TEXT NOT NULL,
+  bill_number TEXT NOT NULL,
+  bill_date TEXT,
+  credit_note_number TEXT UNIQUE,
+  whole INTEGER NOT NULL DEFAULT 1,
+  lines TEXT NOT NULL,
+  buyer TEXT,
+  taxable_value REAL NOT NULL DEFAULT 0,
+  cgst REAL NOT NULL DEFAULT 0,
+  sgst REAL NOT NULL DEFAULT 0,
+  igst REAL NOT NULL DEFAULT 0,
+  total REAL NOT NULL DEFAULT 0,
+  reason TEXT,
+  date TEXT NOT NULL,
+  created_by TEXT,
+  created_at TEXT
+))",
+    "CREATE INDEX IF NOT EXISTS idx_bill_returns_bill ON bill_returns(bill_id)",
+    // Money given back when a bill is cancelled, returned or deleted: the advance the bill had
+    // used, and what the customer paid, refunded (paid out in `mode`) or kept as advance.
+    R"(CREATE TABLE IF NOT EXISTS bill_refunds (
+  id TEXT PRIMARY KEY,
+  bill_id TEXT NOT NULL,
+  bill_number TEXT NOT NULL,
+  customer_id TEXT,
+  action TEXT NOT NULL,
+  settlement TEXT NOT NULL,
+  mode TEXT,
+  amount REAL NOT NULL DEFAULT 0,
+  advance_restored REAL NOT NULL DEFAULT 0,
+  return_id TEXT,
+  date TEXT NOT NULL,
+  created_by TEXT
+))",
+    "CREATE INDEX IF NOT EXISTS idx_bill_refunds_bill ON bill_refunds(bill_id)",
     R"(CREATE TABLE IF NOT EXISTS categories (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,

@@ -286,7 +286,14 @@ describe('customers in a browser', () => {
 
   it('refuses to delete a customer with a cancelled bill, deletes one without records, and re-checks on confirming', async () => {
     const kiran = await insertCustomer('Kiran Cancelwala', '9000000101');
-    const billId = await saveBill(kiran, { billNumber: 'E2E-C1', billType: 'GST Invoice', date: '2026-11-28T10:00:00', total: 1000, balanceDue: 0 });
+    const billId = await saveBill(kiran, {
+      billNumber: 'E2E-C1',
+      billType: 'GST Invoice',
+      date: '2026-11-28T10:00:00',
+      total: 1000,
+      balanceDue: 0,
+      payments: JSON.stringify([{ type: 'UPI', amount: 1000, date: '2026-11-28T10:00:00' }]),
+    });
     const cancelled = await call('secure_cancel_bill', { token, billId, reason: 'typed twice' });
     expect(cancelled.ok, cancelled.error).toBe(true);
 

@@ -1,3 +1,4 @@
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
@@ -42,12 +43,15 @@ async function addCustomer(name: string, phone: string) {
   customers[name] = id;
 }
 
-/** A piece in stock, put in through the statement that records unregistered pieces. */
-async function addStockPiece(id: string, sku: string, name: string, huid: string, grams: number) {
-  await execute('items/insert_unregistered.sql', [
-    id, sku, sku, name, 'Gold', 'Rings', 'Gold', '22K', String(grams), '0', String(grams), String(grams * 0.916),
-    'per_gram', '0', '7113', huid, '0', '0', 'in_stock', '', '',
-  ]);
+/** A piece in stock, written into the shop's file as the inventory screen would store it. */
+function addStockPiece(id: string, sku: string, name: string, huid: string, grams: number) {
+  const sql =
+    '.timeout 5000\nINSERT INTO items (id, sku, barcode, name, category, subcategory, metal_type, purity, gross_weight, ' +
+    'stone_weight, net_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid, status, created_at) ' +
+    `VALUES ('${id}', '${sku}', '${sku}', '${name}', 'Gold', 'Rings', 'Gold', '22K', ${grams}, 0, ${grams}, ` +
+    `${grams * 0.916}, 'per_gram', 0, '7113', '${huid}', 'in_stock', '2026-12-01T10:00:00');`;
+  const run = spawnSync('sqlite3', [join(server.dataDir, 'orvenil.db')], { input: sql, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`could not add ${id}: ${run.stderr}`);
 }
 
 const dialog = (p: Page, name: string) => p.getByRole('dialog', { name });
@@ -116,9 +120,9 @@ beforeAll(async () => {
   await addCustomer('Kavya Raman', '9876501234');
   await addCustomer('Meena Patel', '9876505678');
   await addCustomer('Ravi Shah', '9876509999');
-  await addStockPiece('itm_ring', 'GOL26-0001', 'Gold Ring', 'AB12CD', 4);
+  addStockPiece('itm_ring', 'GOL26-0001', 'Gold Ring', 'AB12CD', 4);
   // Found after the save by its name and purity: the desk's lines carry neither SKU nor HUID.
-  await addStockPiece('itm_band', 'GOL26-0002', 'Plain Band', '', 1);
+  addStockPiece('itm_band', 'GOL26-0002', 'Plain Band', '', 1);
   browser = await launchBrowser();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1366, height: 768 });
@@ -319,7 +323,8 @@ describe('a cashier at the counter', () => {
       token,
       billData: {
         id: 'opening-ravi', billNumber: 'OPENING-1', billType: 'GST Invoice', customerId: customers['Ravi Shah'],
-        date: `${localDay()}T09:00:00`, items: '[]', total: 45000, balanceDue: 45000, payments: '[]', now: `${localDay()}T09:00:00`,
+        date: `${localDay()}T09:00:00`, items: '[]', subtotal: 45000, total: 45000, balanceDue: 45000, payments: '[]',
+        now: `${localDay()}T09:00:00`,
       },
     });
     expect(dues).toMatchObject({ ok: true });
@@ -459,7 +464,9 @@ describe('a cashier at the counter', () => {
 
 describe('undoing bills', () => {
   it('cancelling a bill puts its piece back, returns its old gold and takes its points back', async () => {
-    const [sale] = (await query('customers/bills_of_customer.sql', [customers['Kavya Raman']!])).filter((b) => JSON.parse(b.items)[0]?.itemId);
+    const [sale] = (await query('customers/bills_of_customer.sql', [customers['Kavya Raman']!])).filter(
+      (b) => JSON.parse(b.items)[0]?.itemId === 'itm_ring',
+    );
     const pointsBefore = (await customer('Kavya Raman')).loyalty_points;
     const report = await call('bill_dependencies', { token, billId: sale!.id });
     expect(report.value).toMatchObject({ stockItems: [{ id: 'itm_ring', sku: 'GOL26-0001' }], unregisteredLines: [] });
@@ -473,6 +480,45 @@ describe('undoing bills', () => {
     expect((await bill(sale!.bill_number)).status).toBe('cancelled');
   });
 
+  it('cancels a bill paid partly from the advance on the customer profile: the advance comes back, the rest is kept', async () => {
+    // Kavya's bill of ₹10,000: ₹3,000 from her advance and ₹7,000 cash.
+    const [sale] = (await query('customers/bills_of_customer.sql', [customers['Kavya Raman']!])).filter(
+      (b) => b.status === 'final' && JSON.parse(b.payments).some((p: { isAdvanceCredit?: boolean }) => p.isAdvanceCredit),
+    );
+    const before = await customer('Kavya Raman');
+    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Customers' }).click();
+    const leave = dialog(page, 'Unsaved bill');
+    if (await leave.isVisible().catch(() => false)) await leave.getByRole('button', { name: 'Discard bill' }).click();
+    await page.getByLabel('Search customers').fill('Kavya Raman');
+    await page.locator('tbody tr').first().click();
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Kavya Raman');
+    await page.getByRole('button', { name: `Cancel bill ${sale!.bill_number}` }).click();
+
+    const cancel = dialog(page, `Cancel bill ${sale!.bill_number}`);
+    const money = cancel.getByRole('region', { name: 'Money back' });
+    await expect.poll(() => money.isVisible()).toBe(true);
+    expect(await money.textContent()).toContain("₹3,000.00 back to the customer's advance (used on this bill)");
+    // A refund in cash is what the dialog starts with.
+    expect(await money.getByRole('radio', { name: 'Refund ₹7,000.00' }).isChecked()).toBe(true);
+    expect(await money.getByRole('combobox').inputValue()).toBe('Cash');
+    await money.getByRole('radio', { name: 'Keep ₹7,000.00 as advance' }).check();
+    expect(await money.getByRole('combobox').count()).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'bill-cancel-money-back.png'), animations: 'disabled' });
+    await cancel.getByRole('button', { name: 'Cancel bill' }).click();
+    await expect.poll(() => page.getByText(`Bill ${sale!.bill_number} cancelled.`).isVisible()).toBe(true);
+    await expect.poll(() => cancel.count()).toBe(0);
+
+    const after = await customer('Kavya Raman');
+    expect(after.advance_balance).toBe(before.advance_balance + 10000);
+    expect(after.loyalty_points).toBe(Math.max(0, before.loyalty_points - 10));
+    // The profile shows the advance as it is now.
+    await expect.poll(() => page.getByText('Advance Credit').locator('..').textContent()).toContain(
+      new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2 }).format(after.advance_balance),
+    );
+    expect((await bill(sale!.bill_number)).status).toBe('cancelled');
+    expect(await page.getByRole('button', { name: `Cancel bill ${sale!.bill_number}` }).count()).toBe(0);
+  });
+
   it('deleting the cancelled bill frees its number for the next bill', async () => {
     const [sale] = (await query('customers/bills_of_customer.sql', [customers['Kavya Raman']!])).filter((b) => b.status === 'cancelled');
     const deleted = await call('secure_delete_bill', { token, billId: sale!.id, reason: null });
@@ -480,6 +526,7 @@ describe('undoing bills', () => {
     // Not the highest number: the freed one comes before the next new one.
     const highest = Number((await query('bills/highest_number_inv.sql', []))[0]!.bill_number);
     expect(Number(sale!.bill_number)).toBeLessThan(highest);
+    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Billing' }).click();
     await page.getByLabel('Bill Type').selectOption('Estimate');
     await page.getByLabel('Bill Type').selectOption('GST Invoice');
     await expect.poll(() => page.getByLabel('Bill No.').inputValue()).toBe(sale!.bill_number);

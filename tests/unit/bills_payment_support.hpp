@@ -17,11 +17,18 @@ class BillPaymentTest : public BillTest {
             {"isAdvanceCredit", true}};
   }
 
-  // A final GST invoice for `customer` paid with `payments`; `extra` overrides or adds keys.
+  // A final GST invoice for `customer` paid with `payments` (the balance they leave); `extra`
+  // overrides or adds keys.
   static ipc::Json sale(const std::string& id, const std::string& number, double total, const std::string& customer,
                         const ipc::Json& payments, ipc::Json extra = ipc::Json::object()) {
     extra["customerId"] = customer;
     extra["payments"] = payments.dump();
+    // What the payments leave owed on the bill, unless the case says otherwise.
+    if (!extra.contains("balanceDue")) {
+      double paid = 0;
+      for (const auto& p : payments) paid += p.value("amount", 0.0);
+      extra["balanceDue"] = std::max(0.0, total - std::min(paid, total));
+    }
     return bill(id, number, total, extra);
   }
 

@@ -74,7 +74,7 @@ TEST_F(BillPayment, TheCreditLimitNeedsAnAdminBeyondIt) {
       {"over, an admin's PIN", 7000, till, owner_pin, nullptr, "(ok)"},
       {"over, a wrong PIN", 7000, till, {{"employeeId", "OWNER"}, {"pin", "9999"}}, nullptr, kCreditLimit},
       {"over, a cashier's own PIN", 7000, till, {{"employeeId", "TILL"}, {"pin", "3333"}}, nullptr, kCreditLimit},
-      {"limit 0 is none", 90000, till, nullptr, R"({"maxCreditLimit": 0, "dueDays": 30})", "(ok)"},
+      {"limit 0 is none", 60000, till, nullptr, R"({"maxCreditLimit": 0, "dueDays": 30})", "(ok)"},
       {"a limit set higher", 50000, till, nullptr, R"({"maxCreditLimit": 100000})", "(ok)"},
       {"a limit set lower", 1000, till, nullptr, R"({"maxCreditLimit": 40000})", kCreditLimit},
       {"a record without the key", 7000, till, nullptr, R"({"dueDays": 30})", kCreditLimit},
@@ -87,7 +87,8 @@ TEST_F(BillPayment, TheCreditLimitNeedsAnAdminBeyondIt) {
     const std::string id = "b" + std::to_string(++n);
     Json args = {{"token", c.token},
                  {"billData", sale(id, std::to_string(200 + n), 60000, "c1",
-                                   Json::array({pay("UPI", 60000 - c.balance)}), {{"balanceDue", c.balance}})}};
+                                   c.balance < 60000 ? Json::array({pay("UPI", 60000 - c.balance)}) : Json::array(),
+                                   {{"balanceDue", c.balance}})}};
     if (!c.override.is_null()) args["creditOverride"] = c.override;
     const auto r = call("secure_save_bill", args);
     EXPECT_EQ(test::error_text(r), c.error) << c.name;
@@ -131,6 +132,8 @@ TEST_F(BillPayment, TheCreditLimitLooksOnlyAtFinalSalesWithACustomerAndAtWhatAnE
   Json edit =
       sale("b1", "302", 9000, "c1", Json::array({pay("UPI", 7500)}), {{"isUpdate", true}, {"balanceDue", 1500}});
   EXPECT_EQ(test::error_text(save(edit, editor)), "(ok)");
+  // Less paid now: the balance the save works out rises to ₹2,500.
+  edit["payments"] = Json::array({pay("UPI", 6500)}).dump();
   edit["balanceDue"] = 2500;
   const auto before = snapshot();
   EXPECT_EQ(test::error_text(save(edit, editor)), kCreditLimit);

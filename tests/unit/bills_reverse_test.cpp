@@ -14,7 +14,9 @@ class BillReverse : public test::BillTest {
                 const std::string& customer = "", const std::string& items = "[]", const std::string& payments = "[]") {
     exec(
         "INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total, balance_due, notes, status, "
-        "payments) VALUES (?1, ?2, ?3, ?4, '2026-02-01', ?5, ?6, 700, ?7, ?8, ?9)",
+        "payments, points_awarded) VALUES (?1, ?2, ?3, ?4, '2026-02-01', ?5, ?6, 700, ?7, ?8, ?9, CASE WHEN ?3 = "
+        "'GST Invoice' AND COALESCE(?8, 'final') = 'final' AND ?4 IS NOT NULL AND ?6 >= 1000 THEN CAST(?6 / 1000 AS "
+        "INTEGER) ELSE 0 END)",
         {id, number, type, customer.empty() ? db::Param(nullptr) : db::Param(customer), items, total,
          db::text_or_null(notes), db::text_or_null(status), payments});
   }
@@ -100,7 +102,7 @@ TEST_F(BillReverse, ReturnCancelAndDeleteFollowTheBillsStates) {
     const auto r = act(c.command, id, c.reason);
     const std::string label = std::string(c.command) + " on " + c.type + "/" + c.status.value_or("NULL");
     if (r.ok()) {
-      EXPECT_EQ(r.value(), c.answer) << label;
+      EXPECT_EQ(r.value().is_object() ? r.value()["message"] : r.value(), c.answer) << label;
       EXPECT_EQ(bill_row(id), c.after) << label;
     } else {
       EXPECT_EQ(r.error(), c.answer) << label;
@@ -198,7 +200,11 @@ TEST_F(BillReverse, TheReportListsExactlyThePiecesThisBillSold) {
   const auto report = call("bill_dependencies", {{"token", admin}, {"billId", "b1"}});
   ASSERT_TRUE(report.ok()) << report.error();
   EXPECT_EQ(snapshot(), before);
-  EXPECT_EQ(report.value(), Json::parse(R"({
+  Json got = report.value();
+  ASSERT_EQ(got["lines"].size(), 8u);
+  EXPECT_EQ(got["lines"][0], Json::parse(R"({"id": "l1", "name": "Ring", "value": 0.0, "returned": false})"));
+  got.erase("lines");
+  EXPECT_EQ(got, Json::parse(R"({
     "bill": {"number": "101", "type": "GST Invoice", "status": "final", "customer": "Customer c1",
              "total": 2500.0, "balanceDue": 700.0},
     "stockItems": [{"id": "p1", "name": "Ring", "sku": "GOL26-0001"},
@@ -211,7 +217,9 @@ TEST_F(BillReverse, TheReportListsExactlyThePiecesThisBillSold) {
     "repairs": ["REP-1"],
     "schemeEnrollments": 1,
     "editHistory": 2,
-    "numberFreed": true})"));
+    "numberFreed": true,
+    "advanceToRestore": 0.0,
+    "moneyToSettle": 1500.5})"));
 
   // Cancelling puts back exactly those pieces and releases what referred to the bill.
   ASSERT_TRUE(act("secure_cancel_bill", "b1").ok());

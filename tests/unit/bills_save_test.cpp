@@ -54,7 +54,7 @@ TEST_F(BillSave, LoyaltyPointsAndTierOnlyForNewFinalGstInvoices) {
   }
 }
 
-TEST_F(BillSave, AnUpdateEarnsNothingAndTheTierCountsOnlyFinalSales) {
+TEST_F(BillSave, AnUpdateAdjustsPointsByTheDifferenceAndTheTierCountsOnlyFinalSales) {
   add_customer("c1", 0);
   exec(
       "INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total, status) VALUES "
@@ -67,7 +67,8 @@ TEST_F(BillSave, AnUpdateEarnsNothingAndTheTierCountsOnlyFinalSales) {
   EXPECT_EQ(value("SELECT tier FROM customers WHERE id = 'c1'"), "platinum");  // 6 + 1 + 4 lakh
 
   ASSERT_TRUE(save(bill("b1", "1001", 800000, {{"customerId", "c1"}, {"isUpdate", true}})).ok());
-  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c1'"), 400);
+  EXPECT_EQ(value("SELECT loyalty_points FROM customers WHERE id = 'c1'"), 800);
+  EXPECT_EQ(value("SELECT points_awarded FROM bills WHERE id = 'b1'"), 800);
 }
 
 TEST_F(BillSave, BlankCustomerIsStoredAsNullAndEarnsNothing) {
@@ -174,7 +175,7 @@ TEST_F(BillSave, StockLinesAreMarkedSoldOrTheWholeSaveFails) {
   EXPECT_EQ(item_status("i1"), "sold");
   const auto moves = query(
       "SELECT item_id, movement, ref_type, ref_id, from_status, to_status, created_by, created_at "
-      "FROM stock_movements");
+      "FROM stock_movements WHERE item_id = 'i1'");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0], Json({{"item_id", "i1"},
                             {"movement", "sale_out"},
@@ -184,6 +185,12 @@ TEST_F(BillSave, StockLinesAreMarkedSoldOrTheWholeSaveFails) {
                             {"to_status", "sold"},
                             {"created_by", "usr_admin"},
                             {"created_at", "2026-02-10T11:00:00"}}));
+  // A piece id that names no piece, and a line typed by hand, match nothing in stock: each sale is
+  // recorded as an unregistered piece, which the line then names.
+  EXPECT_EQ(query("SELECT name FROM items WHERE status = 'unregistered' ORDER BY name"),
+            Json::parse(R"([{"name":"Ghost"},{"name":"Loose"}])"));
+  const Json stored = Json::parse(value("SELECT items FROM bills WHERE id = 'b1'").get<std::string>());
+  EXPECT_EQ(stored[1]["itemId"].get<std::string>().rfind("unreg_", 0), 0u);
 
   struct Case {
     Json line;
@@ -210,13 +217,12 @@ TEST_F(BillSave, AnEditPutsBackOnlyPiecesTheBillStillHolds) {
   const Json with_piece = {{"items", Json::array({{{"name", "Ring"}, {"itemId", "p"}}}).dump()}};
   ASSERT_TRUE(save(bill("A", "1001", 1000, with_piece)).ok());
 
-  // Editing with the line kept: back in stock, then sold again by the same bill.
+  // Editing with the line kept: the piece stays sold, and nothing is written for it.
   Json keep = with_piece;
   keep["isUpdate"] = true;
   ASSERT_TRUE(save(bill("A", "1001", 1000, keep)).ok());
   EXPECT_EQ(item_status("p"), "sold");
-  EXPECT_EQ(query("SELECT movement FROM stock_movements ORDER BY rowid"),
-            Json::parse(R"([{"movement":"sale_out"},{"movement":"edit_revert"},{"movement":"sale_out"}])"));
+  EXPECT_EQ(query("SELECT movement FROM stock_movements ORDER BY rowid"), Json::parse(R"([{"movement":"sale_out"}])"));
 
   // Dropping the line frees the piece; it is then sold on bill B.
   ASSERT_TRUE(save(bill("A", "1001", 1000, {{"isUpdate", true}})).ok());
@@ -226,7 +232,7 @@ TEST_F(BillSave, AnEditPutsBackOnlyPiecesTheBillStillHolds) {
   // A later edit of A must leave B's piece alone.
   ASSERT_TRUE(save(bill("A", "1001", 1200, {{"isUpdate", true}})).ok());
   EXPECT_EQ(item_status("p"), "sold");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM stock_movements WHERE movement = 'edit_revert'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM stock_movements WHERE movement = 'edit_revert'"), 1);
 }
 
 TEST_F(BillSave, AFailureHalfWayLeavesTheDatabaseAsItWas) {
@@ -310,7 +316,7 @@ TEST_F(BillSave, InsertsUpdatesAndTheirHistory) {
   for (const auto& f : failures) EXPECT_EQ(test::error_text(save(f.data)), f.error);
 }
 
-TEST_F(BillSave, TheCallerNeedsCreateForNewBillsAndEditOrCreateForChanges) {
+TEST_F(BillSave, TheCallerNeedsCreateForNewBillsAndEditForChangesToAStoredBill) {
   ASSERT_TRUE(save(bill("b1", "1001", 10)).ok());
   const std::string creator = session_with_role("creator");
   const std::string editor = session_with_role("editor");
@@ -324,7 +330,7 @@ TEST_F(BillSave, TheCallerNeedsCreateForNewBillsAndEditOrCreateForChanges) {
       {cashier, true, "UNAUTHORIZED_IPC_CALL: You do not have permission to edit bills."},
       {editor, false, "UNAUTHORIZED_IPC_CALL: You do not have permission to create bills."},
       {editor, true, "(ok)"},
-      {creator, true, "(ok)"},
+      {creator, true, "UNAUTHORIZED_IPC_CALL: You do not have permission to edit bills."},
       {creator, false, "(ok)"},
   };
   int n = 0;
@@ -334,7 +340,8 @@ TEST_F(BillSave, TheCallerNeedsCreateForNewBillsAndEditOrCreateForChanges) {
     EXPECT_EQ(test::error_text(save(bill(id, number, 10, {{"isUpdate", c.update}}), c.token)), c.error)
         << c.token << (c.update ? " update" : " new");
   }
-  EXPECT_EQ(value("SELECT billed_by_user_id FROM bills WHERE id = 'b1'"), "usr_creator");
+  // The edit keeps the first biller.
+  EXPECT_EQ(value("SELECT billed_by_user_id FROM bills WHERE id = 'b1'"), "usr_admin");
 }
 
 }  // namespace

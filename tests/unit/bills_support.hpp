@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "auth_support.hpp"
+#include "core/json_bounds.hpp"
 
 namespace orv::test {
 
@@ -63,7 +64,7 @@ class BillTest : public AuthTest {
         {"desk-sale-" + std::to_string(++desk_sales_), item_id, line_id});
   }
 
-  // A final GST invoice as the desk sends it; `extra` overrides or adds keys.
+  // A final GST invoice as the desk sends it, nothing paid yet; `extra` overrides or adds keys.
   static ipc::Json bill(const std::string& id, const std::string& number, double total, ipc::Json extra = {}) {
     ipc::Json b = {{"id", id},
                    {"billNumber", number},
@@ -74,8 +75,24 @@ class BillTest : public AuthTest {
                    {"subtotal", total},
                    {"total", total},
                    {"payments", "[]"},
+                   {"balanceDue", total},
                    {"now", "2026-02-10T11:00:00"}};
     if (extra.is_object()) b.update(extra);
+    // The subtotal the total follows from, old metal taken in and taxes counted, unless given.
+    if (!extra.is_object() || !extra.contains("subtotal")) {
+      double exchange = 0;
+      if (b.contains("oldGoldExchange") && b.at("oldGoldExchange").is_string()) {
+        // Bounded: some cases send text nested far too deep on purpose.
+        const auto parsed = parse_bounded_json(b.at("oldGoldExchange").get<std::string>());
+        const ipc::Json list = parsed ? *parsed : ipc::Json();
+        for (const auto& e : list.is_array() ? list : ipc::Json::array({list})) {
+          if (!e.is_object()) continue;
+          exchange += e.value("weight", 0.0) * e.value("metalRate", 0.0) * (1 - e.value("deductionPercent", 0.0) / 100);
+        }
+      }
+      const double taxes = b.value("cgst", 0.0) + b.value("sgst", 0.0) + b.value("igst", 0.0);
+      b["subtotal"] = b["total"].get<double>() + exchange - taxes;
+    }
     return b;
   }
 

@@ -45,6 +45,12 @@ INSERT INTO bills (id, bill_number, bill_type, customer_id, vendor_id, date, ite
   ('b_odd', '9', 'Estimate', 'cust_1', NULL, 'sometime in Z', '[]'),
   ('b_iso', '10', 'GST Invoice', 'cust_1', NULL, '2024-02-01T09:00:00', '[]'),
   ('p_old', 'V-123', 'purchase', NULL, 'v1', '2024-02-02', '[]');
+INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total) VALUES
+  ('pts_inv', '11', 'GST Invoice', 'cust_1', '2024-02-03', '[]', 2999.5),
+  ('pts_small', '12', 'GST Invoice', 'cust_1', '2024-02-03', '[]', 999),
+  ('pts_est', 'EST-1', 'Estimate', 'cust_1', '2024-02-03', '[]', 5000),
+  ('pts_walkin', '13', 'GST Invoice', NULL, '2024-02-03', '[]', 3000),
+  ('pts_returned', '14', 'returned', 'cust_1', '2024-02-03', '[]', 4000);
 )";
 
 // Every column whose old UTC values become local time, with the other columns its rows need.
@@ -116,6 +122,12 @@ TEST_F(OlderFile, ComesOutInTheCurrentForm) {
               Json({{"gold_l_rate", nullptr}, {"gold_l_type", nullptr}, {"silver_l_rate", nullptr},
                     {"silver_l_type", nullptr}}));
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM bills WHERE status IS NOT 'final' OR sales_person_id IS NOT NULL"), 0);
+
+    // The points older bills gave: a final GST invoice of a customer gave ⌊total ÷ 1000⌋.
+    for (const auto& [id, points] : std::vector<std::pair<std::string, int>>{
+             {"pts_inv", 2}, {"pts_small", 0}, {"pts_est", 0}, {"pts_walkin", 0}, {"pts_returned", 0}}) {
+      EXPECT_EQ(bill(c, id)["points_awarded"], points) << id;
+    }
 
     // Bill repairs.
     struct BillCase {

@@ -54,7 +54,8 @@ const std::vector<ExpectedTable> kTables = {
      "items TEXT NN | subtotal REAL | discount_amount REAL | cgst REAL | sgst REAL | igst REAL | total REAL | "
      "payments TEXT | old_gold_exchange TEXT | balance_due REAL | notes TEXT | billed_by_user_id TEXT | "
      "printed INTEGER =0 | created_at TEXT | updated_at TEXT | status TEXT ='final' | sales_person_id TEXT | "
-     "vendor_bill_number TEXT | advance_used REAL =0 | advance_added REAL =0 | dues_paid REAL =0"},
+     "vendor_bill_number TEXT | advance_used REAL =0 | advance_added REAL =0 | dues_paid REAL =0 | "
+     "points_awarded INTEGER =0"},
     {"bill_edits", "id TEXT PK | bill_id TEXT | edited_by TEXT | edited_at TEXT | before_state TEXT | reason TEXT"},
     {"karigar_jobs",
      "id TEXT PK | karigar_id TEXT | customer_id TEXT | description TEXT | metal_issued_weight REAL | "
@@ -92,6 +93,14 @@ const std::vector<ExpectedTable> kTables = {
      "id TEXT PK | user_id TEXT NN | os_account TEXT NN | platform TEXT | created_at TEXT | last_used_at TEXT"},
     {"freed_bill_numbers", "bill_number TEXT PK | series TEXT NN | freed_at TEXT"},
     {"whatsapp_numbers", "phone TEXT PK | status TEXT NN | checked_at TEXT"},
+    {"bill_returns",
+     "id TEXT PK | bill_id TEXT NN | bill_number TEXT NN | bill_date TEXT | credit_note_number TEXT | "
+     "whole INTEGER NN =1 | lines TEXT NN | buyer TEXT | taxable_value REAL NN =0 | cgst REAL NN =0 | "
+     "sgst REAL NN =0 | igst REAL NN =0 | total REAL NN =0 | reason TEXT | date TEXT NN | created_by TEXT | "
+     "created_at TEXT"},
+    {"bill_refunds",
+     "id TEXT PK | bill_id TEXT NN | bill_number TEXT NN | customer_id TEXT | action TEXT NN | settlement TEXT NN | "
+     "mode TEXT | amount REAL NN =0 | advance_restored REAL NN =0 | return_id TEXT | date TEXT NN | created_by TEXT"},
     {"categories", "id TEXT PK | name TEXT NN | parent_id TEXT | hsn_default TEXT | is_active INTEGER =1"},
 };
 
@@ -99,13 +108,15 @@ const std::vector<ExpectedTable> kTables = {
 const std::set<std::string> kUniques = {
     "users(employee_id)",         "items(sku)",          "bills(bill_number)",
     "girvi(receipt_number)",      "repairs(receipt_number)", "delivery_challans(challan_number)",
-    "urd_purchases(urd_number)",  "biometric_enrollments(user_id, os_account)",
+    "urd_purchases(urd_number)",  "biometric_enrollments(user_id, os_account)", "bill_returns(credit_note_number)",
 };
 const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_urd_bill", "urd_purchases(bill_id)"},
     {"idx_urd_date", "urd_purchases(date)"},
     {"idx_movement_item", "stock_movements(item_id)"},
     {"idx_biometric_account", "biometric_enrollments(os_account)"},
+    {"idx_bill_returns_bill", "bill_returns(bill_id)"},
+    {"idx_bill_refunds_bill", "bill_refunds(bill_id)"},
     {"idx_bills_day", "bills(<expr>)"},
     {"idx_bills_customer", "bills(customer_id)"},
     {"idx_bills_balance", "bills(balance_due)"},
@@ -271,9 +282,9 @@ TEST(SchemaRestart, AStatementThatFailsStopsStartUpWithTheEnginesText) {
       // A table without a column whose timestamps are rewritten.
       {"CREATE TABLE repairs (id TEXT PRIMARY KEY, receipt_number TEXT, created_at TEXT)",
        "no such column: delivery_date"},
-      // Bills from before bill types: the purchase-bill step cannot run.
+      // Bills from before bill types and totals: the points older bills gave cannot be worked out.
       {"CREATE TABLE bills (id TEXT PRIMARY KEY, bill_number TEXT, customer_id TEXT, vendor_id TEXT, date TEXT)",
-       "no such column: bill_type"},
+       "no such column: total"},
   };
   for (const auto& k : cases) {
     test::TempDir dir;

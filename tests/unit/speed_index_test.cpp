@@ -105,7 +105,7 @@ TEST(SpeedIndexes, ChangeNoResultOnASeededShop) {
   // And start-up puts them back.
   db::bring_up_to_date(c);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'").get<std::size_t>(),
-            db::speed_index_names().size() + 4);
+            db::speed_index_names().size() + 6);  // and the schema's own six
 }
 
 TEST(SpeedIndexes, AnOlderFileWithoutAColumnStartsWithoutThatIndexOnly) {

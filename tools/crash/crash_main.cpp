@@ -5,9 +5,10 @@
 //   orvenil_crash writer DIR                            (the child) save bills until killed
 //
 // After every kill: PRAGMA integrity_check is "ok"; every bill the writer reported as saved is
-// there with its old-metal purchase, its sold piece and that piece's sale movement, and its audit
-// row; no bill of the writer is there without all of those; the customer's points are exactly
-// the sum the bills present earned.
+// there with its old-metal purchase, its two sold pieces (one named by the line, one found by its
+// HUID and recorded on its line) with their sale movements, and its audit row; no bill of the
+// writer is there without all of those; the customer's points are exactly the sum the bills
+// present earned, and each bill records the points it gave.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,15 +62,27 @@ int run_writer(const std::filesystem::path& dir) {
   std::mt19937_64 rng(static_cast<std::uint64_t>(::getpid()));
 
   for (std::uint64_t n = 0;; ++n) {
-    // A piece put into stock (as the inventory screen does), then sold on a bill with an exchange.
+    // Two pieces put into stock (as the inventory screen does), then sold on a bill with an
+    // exchange: one line names its piece, the other only the piece's HUID.
     const std::string item = "crash-item-" + new_uuid();
+    const std::string hallmarked = "crash-huid-" + new_uuid();
+    // Unique across writers: a piece left in stock by a killed writer must not match.
+    const std::string huid = fmt::format("H{}-{}", ::getpid(), n);
     app->db.with([&](db::Connection& c) {
       db::Statement st(c,
                        "INSERT INTO items (id, sku, name, category, metal_type, purity, gross_weight, net_weight, "
-                       "status, created_at) VALUES (?1, ?1, 'Crash Ring', 'Gold', 'gold', '22K', 5, 5, 'in_stock', "
-                       "'2026-01-01T10:00:00')");
+                       "huid, status, created_at) VALUES (?1, ?1, 'Crash Ring', 'Gold', 'gold', '22K', 5, 5, ?2, "
+                       "'in_stock', '2026-01-01T10:00:00')");
       st.bind_text(1, item);
+      st.bind_null(2);
       st.run();
+      db::Statement hm(c,
+                       "INSERT INTO items (id, sku, name, category, metal_type, purity, gross_weight, net_weight, "
+                       "huid, status, created_at) VALUES (?1, ?1, 'Crash Stud', 'Gold', 'gold', '22K', 2, 2, ?2, "
+                       "'in_stock', '2026-01-01T10:00:00')");
+      hm.bind_text(1, hallmarked);
+      hm.bind_text(2, huid);
+      hm.run();
     });
     seed::Line l;
     l.id = new_uuid();
@@ -81,15 +94,21 @@ int run_writer(const std::filesystem::path& dir) {
     l.metal_rate = 7000;
     std::string line = seed::line_json(l, seed::compute_line(l).amount);
     line.insert(line.size() - 1, fmt::format(R"(,"itemId":"{}")", item));
+    seed::Line stud = l;
+    stud.id = new_uuid();
+    stud.name = "Crash Stud";
+    stud.gross = 2;
+    std::string stud_line = seed::line_json(stud, seed::compute_line(stud).amount);
+    stud_line.insert(stud_line.size() - 1, fmt::format(R"(,"huid":"{}")", huid));
     const std::vector<seed::Exchange> old = {{"Old Chain", "Gold", "22K", 2.5, 7000, 2}};
-    const auto t = seed::bill_totals({l}, 0, false, old, false);
+    const auto t = seed::bill_totals({l, stud}, 0, false, old, false);
     const std::string id = new_uuid();
     const Json data = {{"id", id},
                        {"billNumber", fmt::format("C{}-{}", ::getpid(), n)},
                        {"billType", "GST Invoice"},
                        {"customerId", kCustomer},
                        {"date", "2026-12-13T12:00:00"},
-                       {"items", "[" + line + "]"},
+                       {"items", "[" + line + "," + stud_line + "]"},
                        {"subtotal", t.subtotal},
                        {"discountAmount", 0},
                        {"cgst", t.gst / 2},
@@ -107,7 +126,7 @@ int run_writer(const std::filesystem::path& dir) {
       return 1;
     }
     // Only now is the save answered.
-    std::printf("%s %s\n", id.c_str(), item.c_str());
+    std::printf("%s %s %s\n", id.c_str(), item.c_str(), hallmarked.c_str());
     std::fflush(stdout);
   }
 }
@@ -115,7 +134,7 @@ int run_writer(const std::filesystem::path& dir) {
 // ---------------------------------------------------------------- the driver
 
 struct Saved {
-  std::string bill, item;
+  std::string bill, item, hallmarked;
 };
 
 // Starts the writer with its standard output on a pipe; returns the pid and the read end.
@@ -147,7 +166,7 @@ std::vector<Saved> read_all(int fd) {
   for (std::string line; std::getline(in, line);) {  // a torn last line (no newline) was never answered
     std::istringstream words(line);
     Saved s;
-    if (words >> s.bill >> s.item && in.good()) out.push_back(s);
+    if (words >> s.bill >> s.item >> s.hallmarked && in.good()) out.push_back(s);
   }
   return out;
 }
@@ -172,22 +191,35 @@ std::vector<std::string> check(const std::filesystem::path& dir, const std::vect
       if (st.column_int(0) != 1) faults.push_back("answered bill missing: " + s.bill);
       if (st.column_type(1) == 5 || st.column_text(1) != "sold") faults.push_back("answered piece not sold: " + s.item);
       if (st.column_int(2) != 1) faults.push_back("answered sale has no movement: " + s.bill);
+      // The piece found by its HUID is sold in the same save, and the line says which it was.
+      db::Statement hm(c,
+                       "SELECT (SELECT status FROM items WHERE id = ?2), (SELECT COUNT(*) FROM stock_movements WHERE "
+                       "item_id = ?2 AND movement = 'sale_out' AND ref_id = ?1), (SELECT COUNT(*) FROM bills b, "
+                       "json_each(b.items) j WHERE b.id = ?1 AND json_extract(j.value, '$.itemId') = ?2)");
+      hm.bind_text(1, s.bill);
+      hm.bind_text(2, s.hallmarked);
+      hm.step();
+      if (hm.column_type(0) == 5 || hm.column_text(0) != "sold") faults.push_back("HUID piece not sold: " + s.hallmarked);
+      if (hm.column_int(1) != 1 || hm.column_int(2) != 1) faults.push_back("HUID line not marked: " + s.bill);
     }
     // Every bill of the writer is whole: its old metal, its movement, its audit row.
     db::Statement whole(c,
                         "SELECT b.id, (SELECT COUNT(*) FROM urd_purchases u WHERE u.bill_id = b.id), (SELECT COUNT(*) "
                         "FROM stock_movements m WHERE m.ref_id = b.id AND m.movement = 'sale_out'), COALESCE(a.n, 0), "
-                        "b.total FROM bills b LEFT JOIN (SELECT record_ref, COUNT(*) AS n FROM audit_log GROUP BY "
+                        "b.total, b.points_awarded FROM bills b LEFT JOIN (SELECT record_ref, COUNT(*) AS n FROM audit_log GROUP BY "
                         "record_ref) a ON a.record_ref = b.bill_number WHERE b.notes = ?1");
     whole.bind_text(1, kNote);
     std::int64_t points = base_points;
     while (whole.step()) {
       const std::string id = whole.column_text(0);
-      if (whole.column_int(1) != 1 || whole.column_int(2) != 1 || whole.column_int(3) != 1) {
+      if (whole.column_int(1) != 1 || whole.column_int(2) != 2 || whole.column_int(3) != 1) {
         faults.push_back(fmt::format("half-written bill {}: {} URD rows, {} movements, {} audit rows", id,
                                      whole.column_int(1), whole.column_int(2), whole.column_int(3)));
       }
       points += bills::loyalty_points_for(whole.column_double(4));
+      if (whole.column_int(5) != bills::loyalty_points_for(whole.column_double(4))) {
+        faults.push_back(fmt::format("bill {} records {} points given", id, whole.column_int(5)));
+      }
     }
     const std::string stored = one_text(c, fmt::format("SELECT loyalty_points FROM customers WHERE id = '{}'", kCustomer));
     if (stored != std::to_string(points)) faults.push_back(fmt::format("points {} where the bills earned {}", stored, points));

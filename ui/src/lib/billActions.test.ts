@@ -5,8 +5,11 @@ import {
   deletesCancelledBill,
   reasonToSend,
   reportSections,
+  moneyArgs,
   reportSummary,
   returnData,
+  returnDoneMessage,
+  returnEstimate,
   type DependencyReport,
 } from './billActions';
 
@@ -54,7 +57,7 @@ describe('what a cancel or a delete undoes', () => {
     expect(titles).not.toContain('Edit history');
     expect(titles).not.toContain('Bill number');
     expect(section(full, 'cancel', 'Payments on this bill')?.lines).toEqual([
-      '2 payment(s), ₹45,449.5 — kept on the cancelled bill; refund the customer separately',
+      '2 payment(s), ₹45,449.5 — kept on the cancelled bill as its record',
     ]);
   });
 
@@ -122,5 +125,41 @@ describe('a return', () => {
       originalTotal: 46684,
       notes: 'Defective clasp',
     });
+  });
+});
+
+describe('money back', () => {
+  it.each([
+    ['a refund by UPI', { settlement: 'refund', refundMode: 'UPI' }, 500, { settlement: 'refund', refundMode: 'UPI' }],
+    ['kept as advance', { settlement: 'advance', refundMode: 'UPI' }, 500, { settlement: 'advance' }],
+    ['nothing to give back', { settlement: 'advance', refundMode: 'Cash' }, 0, {}],
+  ] as const)('%s', (_case, choice, money, args) => {
+    expect(moneyArgs(choice, money)).toEqual(args);
+  });
+
+  // Lines of ₹6,180 and ₹4,120 (tax included); ₹2,000 still owed; ₹3,000 of advance and ₹5,300 paid.
+  const report: DependencyReport = {
+    bill: { number: '1001', balanceDue: 2000 },
+    advanceToRestore: 3000,
+    moneyToSettle: 5300,
+    lines: [
+      { id: 'l1', name: 'Ring', value: 6180 },
+      { id: 'l2', name: 'Chain', value: 4120 },
+      { id: 'l3', name: 'Stud', value: 999, returned: true },
+    ],
+  };
+  it.each([
+    ['one line: the goods clear what is owed first', ['l2'], { value: 4120, back: 2120, whole: false }],
+    ['every line left: what the report gives back', ['l1', 'l2'], { value: 10300, back: 8300, whole: true }],
+    ['a line returned already is not counted', ['l1', 'l3'], { value: 6180, back: 4180, whole: false }],
+  ])('a return of %s', (_case, chosen, estimate) => {
+    expect(returnEstimate(report, new Set(chosen))).toEqual(estimate);
+  });
+
+  it('says what came back and how', () => {
+    expect(
+      returnDoneMessage({ creditNoteNumber: 'CN-4', money: { advanceRestored: 3000, amount: 1250.5, settlement: 'refund', mode: 'UPI' } }),
+    ).toBe('Bill returned successfully! Credit note CN-4 issued. ₹3,000.00 back to the advance. Refund ₹1,250.50 by UPI.');
+    expect(returnDoneMessage({ money: { amount: 700, settlement: 'advance' } })).toBe('Bill returned successfully! ₹700.00 kept as advance.');
   });
 });

@@ -1,6 +1,6 @@
 import { paymentsTotal } from './billTypes';
 import { rupees } from './customerHistory';
-import { toNumber } from './format';
+import { formatMoney, toNumber } from './format';
 
 /**
  * The cancel-or-delete dialog's reading of a bill's dependency report (`bill_dependencies`): what
@@ -27,7 +27,32 @@ export interface DependencyReport {
   schemeEnrollments?: number;
   editHistory?: number;
   numberFreed?: boolean;
+  /** Rupees the bill took from the customer's advance, given back to it. */
+  advanceToRestore?: number;
+  /** Rupees the customer paid for the bill otherwise, refunded or kept as advance. */
+  moneyToSettle?: number;
+  /** The bill's lines, with what returning each would credit (tax included). */
+  lines?: { id: string; name?: string | null; value?: number; returned?: boolean }[];
 }
+
+/** How the money the customer paid for an undone bill goes back to them. */
+export type Settlement = 'refund' | 'advance';
+export interface MoneyChoice {
+  settlement: Settlement;
+  /** The mode of a refund. */
+  refundMode: string;
+}
+export const REFUND_MODES = ['Cash', 'UPI', 'Card', 'Cheque', 'NEFT/RTGS'] as const;
+export const freshMoneyChoice = (): MoneyChoice => ({ settlement: 'refund', refundMode: 'Cash' });
+
+/** What the command is told about the money: nothing when there is none to give back. */
+export const moneyArgs = (choice: MoneyChoice, money: number): Partial<MoneyChoice> =>
+  money > 0 ? (choice.settlement === 'refund' ? { ...choice } : { settlement: 'advance' }) : {};
+
+export const advanceBackLine = (amount: number): string => `${formatMoney(amount)} back to the customer's advance (used on this bill)`;
+export const refundLabel = (amount: number): string => `Refund ${formatMoney(amount)}`;
+export const keepLabel = (amount: number): string => `Keep ${formatMoney(amount)} as advance`;
+export const NO_CUSTOMER_REFUND = 'A bill without a customer can only be refunded.';
 
 export interface ReportSection {
   title: string;
@@ -98,7 +123,7 @@ export function reportSections(report: DependencyReport, action: BillAction): Re
   }
   const count = toNumber(report.payments?.count);
   if (count > 0) {
-    const fate = action === 'delete' ? 'removed with the bill' : 'kept on the cancelled bill; refund the customer separately';
+    const fate = action === 'delete' ? 'removed with the bill' : 'kept on the cancelled bill as its record';
     sections.push({
       title: 'Payments on this bill',
       lines: [`${count} payment(s), ${rupees(toNumber(report.payments?.amount))} — ${fate}`],
@@ -125,6 +150,30 @@ export const canConfirm = (report: DependencyReport | null, action: BillAction, 
 /** The reason sent with the command: trimmed, or null when nothing was typed. */
 export const reasonToSend = (typed: string): string | null => (typed.trim() === '' ? null : typed.trim());
 
+/** The money an undo gives back: the advance it used and the rest, in rupees. */
+export function moneyBack(report: DependencyReport | null): { advance: number; money: number } {
+  return { advance: toNumber(report?.advanceToRestore), money: toNumber(report?.moneyToSettle) };
+}
+
+/** The lines a return can still take back. */
+export const returnableLines = (report: DependencyReport | null) => (report?.lines ?? []).filter((l) => !l.returned && l.id);
+
+/**
+ * What returning the chosen lines credits, and about how much of it comes back as money: the goods
+ * first clear what is still owed on the bill, and no more comes back than was paid. A whole
+ * return gives back what the report says.
+ */
+export function returnEstimate(report: DependencyReport | null, chosen: ReadonlySet<string>): { value: number; back: number; whole: boolean } {
+  const lines = returnableLines(report);
+  const picked = lines.filter((l) => chosen.has(l.id));
+  const value = Math.round(picked.reduce((sum, l) => sum + toNumber(l.value), 0) * 100) / 100;
+  const whole = picked.length === lines.length;
+  const { advance, money } = moneyBack(report);
+  if (whole) return { value, back: advance + money, whole };
+  const owed = toNumber(report?.bill.balanceDue);
+  return { value, back: Math.round(Math.min(advance + money, Math.max(0, value - Math.min(owed, value))) * 100) / 100, whole };
+}
+
 /** What the return dialog sends; only `originalBillId` is read by the back end. */
 export interface ReturnBillRow {
   id: string;
@@ -135,7 +184,7 @@ export interface ReturnBillRow {
   payments?: unknown;
 }
 
-export function returnData(row: ReturnBillRow, notes: string) {
+export function returnData(row: ReturnBillRow, notes: string, lines?: readonly string[], money: Partial<MoneyChoice> = {}) {
   const total = toNumber(row.total);
   const paid = paymentsTotal(row.payments);
   return {
@@ -144,7 +193,52 @@ export function returnData(row: ReturnBillRow, notes: string) {
     refundAmount: paid > 0 ? paid : total,
     originalTotal: total,
     notes,
+    ...(lines ? { lines: [...lines] } : {}),
+    ...money,
   };
+}
+
+/** What `secure_process_return` answers. */
+export interface ReturnAnswer {
+  creditNoteNumber?: string | null;
+  whole?: boolean;
+  value?: number;
+  money?: { advanceRestored?: number; amount?: number; settlement?: Settlement; mode?: string | null };
+  creditNote?: CreditNote | null;
+}
+
+export interface CreditNote {
+  id: string;
+  number: string;
+  date: string;
+  billNumber: string;
+  billDate: string;
+  buyer?: { name?: string; phone?: string; address?: string; city?: string; state?: string; gstin?: string; pan?: string } | null;
+  lines: Record<string, unknown>[];
+  taxableValue: number;
+  cgst: number;
+  sgst: number;
+  igst: number;
+  total: number;
+  reason?: string;
+  whole?: boolean;
+}
+
+/** The toast after a return: what came back and how. */
+export function returnDoneMessage(answer: ReturnAnswer | null | undefined): string {
+  const parts = [RETURN_SUCCESS];
+  if (answer?.creditNoteNumber) parts.push(`Credit note ${answer.creditNoteNumber} issued.`);
+  const advance = toNumber(answer?.money?.advanceRestored);
+  const amount = toNumber(answer?.money?.amount);
+  if (advance > 0) parts.push(`${formatMoney(advance)} back to the advance.`);
+  if (amount > 0) {
+    parts.push(
+      answer?.money?.settlement === 'advance'
+        ? `${formatMoney(amount)} kept as advance.`
+        : `Refund ${formatMoney(amount)} by ${answer?.money?.mode ?? 'Cash'}.`,
+    );
+  }
+  return parts.join(' ');
 }
 
 export const RETURN_SUCCESS = 'Bill returned successfully!';

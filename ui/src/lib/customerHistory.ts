@@ -22,6 +22,8 @@ export interface HistoryEntry {
   /** The record's status where it has one worth showing. */
   status: string | null;
   mark: 'Credit Pending' | 'Returned' | null;
+  /** A bill that may still be returned or cancelled. */
+  billId?: string;
 }
 
 type Row = Record<string, unknown>;
@@ -90,6 +92,7 @@ export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis
       ref: number,
       status: status === '' || status === 'final' ? null : status,
       mark: toNumber(bill.balance_due) > 0 ? 'Credit Pending' : null,
+      ...(!returned && (status === '' || status === 'final') ? { billId: text(bill.id) } : {}),
     });
     listOf(bill.payments).forEach((p, i) => {
       const payment = p && typeof p === 'object' ? (p as Row) : {};

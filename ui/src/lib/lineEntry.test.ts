@@ -11,6 +11,7 @@ import {
   isUntouchedLine,
   lineFromStockItem,
   newLine,
+  retypedHuid,
   setGross,
   setLess,
   stockPurity,
@@ -187,6 +188,14 @@ describe('HUID matching', () => {
 
   it('keeps at most 6 characters in upper case', () => {
     expect(cleanHuidTyping('ab12cd9')).toBe('AB12CD');
+  });
+
+  it.each([
+    ['a linked line retyped', { huid: 'AB12CD', itemId: 'itm_1' }, 'AB12CE', { huid: 'AB12CE', itemId: undefined, sku: '' }],
+    ['a linked line typed the same', { huid: 'AB12CD', itemId: 'itm_1' }, 'AB12CD', { huid: 'AB12CD' }],
+    ['a line without a piece', { huid: 'AB12', itemId: undefined }, 'AB12C', { huid: 'AB12C' }],
+  ])('a retyped HUID: %s', (_name, line, huid, change) => {
+    expect(retypedHuid(line, huid)).toEqual(change);
   });
 });
 

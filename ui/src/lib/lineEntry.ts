@@ -136,6 +136,15 @@ export function huidLookupKey(huid: string): string | null {
   return wanted.length < 4 ? null : wanted;
 }
 
+/**
+ * The change a retyped HUID makes: a line that sold a piece found by its old HUID no longer sells
+ * it (nor is it found again by that piece's SKU) until the new HUID matches a piece.
+ */
+export function retypedHuid(line: Pick<BillLine, 'huid' | 'itemId'>, huid: string): Partial<BillLine> {
+  if (!line.itemId || huid === (line.huid ?? '')) return { huid };
+  return { huid, itemId: undefined, sku: '' };
+}
+
 /** The stock piece a line sells: its id, when the item has one. */
 const pieceOf = (item: StockItem): Pick<BillLine, 'itemId'> => (item.id ? { itemId: item.id } : {});
 

@@ -12,6 +12,9 @@ import {
   CHECKING_TEXT,
   confirmLabel,
   deletesCancelledBill,
+  freshMoneyChoice,
+  moneyArgs,
+  moneyBack,
   reasonPlaceholder,
   reasonToSend,
   reportSections,
@@ -19,10 +22,12 @@ import {
   UNREADABLE_BILL,
   type BillAction,
   type DependencyReport,
+  type MoneyChoice,
 } from '../lib/billActions';
 import { notify } from '../lib/notify';
 import { sessionStore } from '../shell/sessionStore';
 import { errorText } from '../shell/signIn';
+import { MoneyBackChoice } from './MoneyBackChoice';
 
 export interface CancelOrDeleteDialogProps {
   /** The bill acted on; the dialog is open while there is one. */
@@ -41,6 +46,7 @@ export function CancelOrDeleteDialog({ bill, action, onClose, onDone }: CancelOr
   const [readError, setReadError] = useState<string | null>(null);
   const [reason, setReason] = useState('');
   const [working, setWorking] = useState(false);
+  const [choice, setChoice] = useState<MoneyChoice>(freshMoneyChoice);
   const keep = useRef<HTMLButtonElement>(null);
   const billId = bill?.id ?? null;
 
@@ -49,6 +55,7 @@ export function CancelOrDeleteDialog({ bill, action, onClose, onDone }: CancelOr
     setReadError(null);
     setReason('');
     setWorking(false);
+    setChoice(freshMoneyChoice());
     if (!billId) return;
     let live = true;
     invoke<DependencyReport>('bill_dependencies', { token: token(), billId })
@@ -64,7 +71,12 @@ export function CancelOrDeleteDialog({ bill, action, onClose, onDone }: CancelOr
     setWorking(true);
     try {
       const command = action === 'delete' ? 'secure_delete_bill' : 'secure_cancel_bill';
-      const answer = await invoke<string>(command, { token: token(), billId: bill.id, reason: reasonToSend(reason) });
+      const answer = await invoke<string>(command, {
+        token: token(),
+        billId: bill.id,
+        reason: reasonToSend(reason),
+        ...moneyArgs(choice, back.money),
+      });
       notify.success(String(answer));
       setWorking(false);
       onDone();
@@ -75,6 +87,7 @@ export function CancelOrDeleteDialog({ bill, action, onClose, onDone }: CancelOr
   };
 
   const number = report?.bill.number ?? bill?.number ?? '';
+  const back = moneyBack(report);
   const danger = action === 'delete';
 
   return (
@@ -131,6 +144,13 @@ export function CancelOrDeleteDialog({ bill, action, onClose, onDone }: CancelOr
               </section>
             ))}
           </div>
+          <MoneyBackChoice
+            advance={back.advance}
+            money={back.money}
+            hasCustomer={!!report.bill.customer}
+            value={choice}
+            onChange={setChoice}
+          />
           <div>
             <label htmlFor="bill-action-reason" className="mb-1 block text-xs font-medium text-slate-600">
               Reason (optional)

@@ -23,13 +23,18 @@ export interface PrintDeps {
 }
 
 export interface PrintJob {
-  bill: BillView;
+  /** The bill printed: its id marks it printed; its type and number name the document. */
+  bill: Pick<BillView, 'id' | 'isQuotation' | 'billNumber'>;
   paper: 'A4' | 'A5';
   landscape: boolean;
+  /** The document's name, when it is not the bill's own ("Invoice_42"). */
+  title?: string;
 }
 
+const titleOf = (job: PrintJob) => job.title ?? documentTitle(job.bill);
+
 /** Marks a saved bill printed; a failure is only logged. */
-async function marked(bill: BillView, deps: Pick<PrintDeps, 'markPrinted'>) {
+async function marked(bill: Pick<BillView, 'id'>, deps: Pick<PrintDeps, 'markPrinted'>) {
   if (!bill.id) return;
   try {
     await deps.markPrinted(bill.id);
@@ -38,8 +43,8 @@ async function marked(bill: BillView, deps: Pick<PrintDeps, 'markPrinted'>) {
   }
 }
 
-const documentOf = (page: HTMLElement, { bill, paper, landscape }: PrintJob, deps: PrintDeps) =>
-  deps.buildDocument(page, PAPER[paper], { title: documentTitle(bill), landscape });
+const documentOf = (page: HTMLElement, job: PrintJob, deps: PrintDeps) =>
+  deps.buildDocument(page, PAPER[job.paper], { title: titleOf(job), landscape: job.landscape });
 
 /**
  * Prints the page on the chosen printer without a dialog, or through the system print dialog
@@ -80,7 +85,7 @@ export async function printBill(page: HTMLElement | null, job: PrintJob, printer
  */
 export async function savePdf(page: HTMLElement | null, job: PrintJob, deps: PrintDeps): Promise<string | null> {
   if (!page) throw new Error(T.noCanvas);
-  const name = `${documentTitle(job.bill)}.pdf`;
+  const name = `${titleOf(job)}.pdf`;
   if (deps.shell === 'desktop') {
     const path = await deps.saveDialog({ title: T.downloadPdf, defaultPath: name, filters: [{ name: 'PDF', extensions: ['pdf'] }] });
     if (!path) return null;

@@ -13,9 +13,6 @@ import { sessionStore } from '../../shell/sessionStore';
 import { settingsStore } from '../../shell/settingsStore';
 import { billStore, getFinalPayable } from '../../stores/billStore';
 import { customerStore } from '../../stores/customerStore';
-import { inventoryStore } from '../../stores/inventoryStore';
-import { notify } from '../../lib/notify';
-import { stockWarning } from '../../lib/stockMarking';
 import { CancelOrDeleteDialog } from '../../print/CancelOrDeleteDialog';
 import { ratesStore } from '../../stores/ratesStore';
 import { CustomerCombobox } from '../Customers/CustomerCombobox';
@@ -159,12 +156,6 @@ export default function BillingDesk() {
     setSaved(result);
     if (print) openPrintPreview(result.snapshot);
     if (customerId) void customerStore.reloadCustomer(customerId);
-    if (result.billType !== 'Estimate') {
-      void inventoryStore.deductStockOnBill(result.lines).then((failures) => {
-        const warning = stockWarning(failures);
-        if (warning) notify.warning(warning);
-      });
-    }
   };
 
   const billDeleted = () => {

@@ -7,6 +7,7 @@ import {
   changeMetal,
   changePurity,
   cleanHuidTyping,
+  retypedHuid,
   huidLookupKey,
   huidMatchToast,
   setGross,
@@ -70,7 +71,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
   // line only if the HUID is still the same when the answer comes.
   const typeHuid = (text: string) => {
     const huid = cleanHuidTyping(text);
-    update({ huid });
+    update(retypedHuid(line, huid));
     const key = huidLookupKey(huid);
     if (!key) return;
     void inventoryStore.findByHuid(key).then((item) => {

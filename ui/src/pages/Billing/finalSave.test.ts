@@ -65,7 +65,6 @@ describe('the final save', () => {
     expect(data).toMatchObject({ total: 10000, balanceDue: 0, advanceUsed: 3000, advanceAdded: 500, duesPaid: 2000, salesPersonId: 'usr_1' });
     expect(JSON.parse(data.items)[0].itemId).toBe('itm_1');
     expect(saved.urdNumbers).toEqual(['URD-42']);
-    expect(saved.lines).toEqual([ring]);
     expect(saved.snapshot).toMatchObject({
       id: 'new-uuid',
       billNumber: '43',

@@ -110,8 +110,6 @@ export interface SavedBill {
   urdNumbers: string[];
   snapshot: InvoiceSnapshot;
   billType: string;
-  /** The lines as saved, for marking their stock. */
-  lines: BillLine[];
 }
 
 /** Sends the bill; rejects with the back end's error and changes nothing on the desk. */
@@ -150,7 +148,6 @@ export async function saveFinalBill(input: FinalSaveInput, deps: FinalSaveDeps):
     updatedFinal: target.updatesFinal,
     urdNumbers: urdNumbersOf(answer),
     billType: desk.billType,
-    lines: bill.items,
     snapshot: {
       ...deskSnapshot(bill, gst, desk, target.billNumber, input.previousDues, now),
       id: target.id,

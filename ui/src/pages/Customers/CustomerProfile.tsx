@@ -1,7 +1,7 @@
 import billsSql from '@sql/customers/bills_of_customer.sql?raw';
 import girviSql from '@sql/customers/girvi_of_customer.sql?raw';
 import urdSql from '@sql/customers/urd_of_customer.sql?raw';
-import { ArrowLeft, FileSpreadsheet, FileText, Pencil, Trash2 } from 'lucide-react';
+import { ArrowLeft, Ban, FileSpreadsheet, FileText, Pencil, Trash2, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { host, saveDocument, textToBase64 } from '../../host';
@@ -19,13 +19,20 @@ import type { Customer } from '../../lib/customers';
 import { dbQuery } from '../../lib/db';
 import { formatMoney } from '../../lib/format';
 import { notify } from '../../lib/notify';
+import type { ReturnBillRow } from '../../lib/billActions';
+import { CancelOrDeleteDialog } from '../../print/CancelOrDeleteDialog';
+import { ReturnDialog } from '../../print/ReturnDialog';
 import { sessionStore } from '../../shell/sessionStore';
+import { customerStore } from '../../stores/customerStore';
 import { NameBadge, shortDate } from './CustomerTable';
 import { HistoryList } from './HistoryList';
 import { T } from './texts';
 import { WhatsAppButton } from './WhatsAppButton';
 
-type Load = { state: 'loading' } | { state: 'failed'; error: string } | { state: 'ready'; entries: HistoryEntry[]; remaining: number };
+type Load =
+  | { state: 'loading' }
+  | { state: 'failed'; error: string }
+  | { state: 'ready'; entries: HistoryEntry[]; remaining: number; bills: Map<string, ReturnBillRow> };
 
 export interface CustomerProfileProps {
   customer: Customer;
@@ -42,12 +49,16 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
   const [to, setTo] = useState('');
   const mayEdit = sessionStore.hasPermission('customers', 'edit');
   const mayDelete = sessionStore.hasPermission('customers', 'delete');
+  const mayUndoBills = sessionStore.hasPermission('billing', 'delete');
+  const [returning, setReturning] = useState<ReturnBillRow | null>(null);
+  const [cancelling, setCancelling] = useState<{ id: string; number: string } | null>(null);
 
   const read = useCallback(async (id: string) => {
     setLoad({ state: 'loading' });
     try {
       const [bills, urds, girvis] = await Promise.all([dbQuery(billsSql, [id]), dbQuery(urdSql, [id]), dbQuery(girviSql, [id])]);
-      setLoad({ state: 'ready', entries: buildHistory(bills, urds, girvis), remaining: totalRemaining(bills) });
+      const rows = new Map(bills.map((b) => [String(b.id), b as unknown as ReturnBillRow]));
+      setLoad({ state: 'ready', entries: buildHistory(bills, urds, girvis), remaining: totalRemaining(bills), bills: rows });
     } catch (e) {
       setLoad({ state: 'failed', error: e instanceof Error ? e.message : String(e) });
     }
@@ -56,6 +67,34 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
   useEffect(() => {
     void read(customer.id);
   }, [customer.id, read]);
+
+  // A bill returned or cancelled: its history, and the customer's advance and points, as they are now.
+  const billUndone = () => {
+    setCancelling(null);
+    void read(customer.id);
+    void customerStore.reloadCustomer(customer.id);
+  };
+  const billActions = (e: HistoryEntry) => {
+    const row = e.billId && load.state === 'ready' ? load.bills.get(e.billId) : undefined;
+    if (!row) return null;
+    return (
+      <>
+        <Button variant="ghost" className="px-2! py-1! text-xs" onClick={() => setReturning(row)} aria-label={`Return bill ${e.ref}`}>
+          <Undo2 size={14} aria-hidden />
+          {T.returnBill}
+        </Button>
+        <Button
+          variant="ghost"
+          className="px-2! py-1! text-xs text-red-600! hover:bg-red-50!"
+          onClick={() => setCancelling({ id: row.id, number: e.ref })}
+          aria-label={`Cancel bill ${e.ref}`}
+        >
+          <Ban size={14} aria-hidden />
+          {T.cancelBill}
+        </Button>
+      </>
+    );
+  };
 
   const shown = useMemo(() => (load.state === 'ready' ? filterHistory(load.entries, tab, from, to) : []), [load, tab, from, to]);
 
@@ -201,10 +240,18 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
               </div>
             )}
             {load.state === 'ready' &&
-              (shown.length === 0 ? <p className="py-10 text-center text-slate-400">{T.noActivity}</p> : <HistoryList entries={shown} />)}
+              (shown.length === 0 ? <p className="py-10 text-center text-slate-400">{T.noActivity}</p> : <HistoryList entries={shown} actions={mayUndoBills ? billActions : undefined} />)}
           </div>
         </div>
       </div>
+      <ReturnDialog
+        open={returning !== null}
+        bill={returning}
+        onClose={() => setReturning(null)}
+        onSuccess={billUndone}
+        onCancelInstead={() => returning && setCancelling({ id: returning.id, number: returning.bill_number ?? '' })}
+      />
+      <CancelOrDeleteDialog bill={cancelling} action="cancel" onClose={() => setCancelling(null)} onDone={billUndone} />
     </section>
   );
 }

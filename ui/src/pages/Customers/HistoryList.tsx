@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { ArrowDownLeft, ArrowUpRight, Landmark, Recycle, RotateCcw } from 'lucide-react';
 import { amountSign, historyDate, type HistoryEntry, type HistoryType } from '../../lib/customerHistory';
 import { formatMoney } from '../../lib/format';
@@ -10,8 +11,8 @@ const LOOK: Record<HistoryType, { icon: typeof ArrowUpRight; tint: string }> = {
   Girvi: { icon: Landmark, tint: 'bg-violet-100 text-violet-700' },
 };
 
-/** The profile's entries, newest first, as they were handed in. */
-export function HistoryList({ entries }: { entries: readonly HistoryEntry[] }) {
+/** The profile's entries, newest first, as they were handed in; `actions` adds buttons to an entry. */
+export function HistoryList({ entries, actions }: { entries: readonly HistoryEntry[]; actions?: (e: HistoryEntry) => ReactNode }) {
   return (
     <ul className="divide-y divide-slate-100" aria-label="History entries">
       {entries.map((e) => {
@@ -46,6 +47,7 @@ export function HistoryList({ entries }: { entries: readonly HistoryEntry[] }) {
               {sign}
               {formatMoney(e.amount)}
             </span>
+            {actions && <span className="flex w-44 shrink-0 justify-end gap-1">{actions(e)}</span>}
           </li>
         );
       })}

@@ -64,6 +64,8 @@ export const T = {
   historyFailed: (error: string) => `Could not load this customer's history: ${error}`,
   exported: (name: string) => `Exported ${name}'s Ledger to Excel`,
   statementNotReady: 'Customer statements are not ready yet.',
+  returnBill: 'Return',
+  cancelBill: 'Cancel',
   customerSince: (date: string) => `Customer since ${date}`,
 
   // delete

@@ -1,1 +1,0 @@
-SELECT id FROM items WHERE status = 'in_stock' AND UPPER(TRIM(huid)) = ?1 LIMIT 1

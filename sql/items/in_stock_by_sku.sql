@@ -1,1 +1,0 @@
-SELECT id FROM items WHERE sku = ?1 AND status = 'in_stock' LIMIT 1

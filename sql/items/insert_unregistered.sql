@@ -1,2 +1,0 @@
--- needs: billing.create
-INSERT INTO items ( id, sku, barcode, name, category, subcategory, metal_type, purity, gross_weight, stone_weight, net_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid, purchase_price, mrp, status, photo_path, vendor_id, created_at ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))
