@@ -124,7 +124,11 @@ describe('saveDraft', () => {
   // The statements store drafts only: a draft finalised or deleted meanwhile is not updated, and
   // a row the insert refuses is no draft saved.
   it.each([
-    ['a draft that is no longer one', { id: 'd1', billNumber: 'DRAFT-ABCDEF12', billType: 'GST Invoice', date: '01/03/2025', notes: '' }, 'DRAFT-ABCDEF12 is no longer a draft; nothing was saved.'],
+    [
+      'a draft that is no longer one',
+      { id: 'd1', billNumber: 'DRAFT-ABCDEF12', billType: 'GST Invoice', date: '01/03/2025', notes: '' },
+      'DRAFT-ABCDEF12 is no longer a draft; nothing was saved.',
+    ],
     ['a new draft', null, 'The draft was not stored.'],
   ])('rejects when %s changes no row', async (_what, editing, message) => {
     const deps = recorder(0);
