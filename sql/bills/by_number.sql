@@ -1,1 +1,2 @@
+-- needs: billing.view
 SELECT * FROM bills WHERE bill_number = ?1

@@ -1,1 +1,2 @@
+-- needs: customers.view
 SELECT * FROM bills WHERE customer_id = ?1

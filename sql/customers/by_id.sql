@@ -1,1 +1,2 @@
+-- needs: customers.view
 SELECT * FROM customers WHERE id = ?1

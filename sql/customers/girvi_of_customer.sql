@@ -1,1 +1,2 @@
+-- needs: customers.view
 SELECT * FROM girvi WHERE customer_id = ?1

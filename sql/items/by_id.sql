@@ -1,1 +1,2 @@
+-- needs: inventory.view
 SELECT * FROM items WHERE id = ?1

@@ -1,1 +1,2 @@
+-- needs: billing.create
 SELECT value FROM shop_config WHERE key = 'bullion_feed'

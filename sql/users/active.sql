@@ -1,1 +1,2 @@
+-- needs: billing.create
 SELECT id, name FROM users WHERE is_active = 1 ORDER BY name

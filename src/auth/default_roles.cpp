@@ -7,13 +7,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Whoever bills also adds and corrects customers at the desk (a new customer is created from the
-// customer field); only a manager deletes them.
+// Whoever bills also finds, adds and corrects customers at the desk (the customer field reads the
+// customer list, and a new customer is created from it); only a manager deletes them.
 Json cashier_map() {
   return {{"billing", {{"create", true}}},
           {"inventory", {{"edit", true}}},
           {"urd", {{"manage", true}}},
-          {"customers", {{"create", true}, {"edit", true}}}};
+          {"customers", {{"view", true}, {"create", true}, {"edit", true}}}};
 }
 
 Json manager_map() {

@@ -339,7 +339,7 @@ describe('customers in a browser', () => {
     await expect.poll(() => page.getByText(`Total Customers: ${total}`).isVisible()).toBe(true);
   });
 
-  it('lets only roles that hold the permission write customers', async () => {
+  it('lets only roles that hold the permission read and write customers', async () => {
     const null_ = '__SQL_NULL__';
     const newCustomer = (id: string) => [id, 'Role Check', '', null_, null_, null_, null_, null_, 'Walk-in', null_, null_, null_];
     const denied = { ok: false, error: 'PERMISSION_DENIED: Your role does not allow this.' };
@@ -347,14 +347,18 @@ describe('customers in a browser', () => {
     const cashier = (await call('login', { employeeId: 'E002', pin: PIN })).value.token as string;
     expect(await call('db_execute', { token: cashier, query: sql('insert'), paramsList: newCustomer('cust_by_cashier') })).toEqual({ ok: true, value: 1 });
     expect(await call('db_execute', { token: cashier, query: sql('delete'), paramsList: ['cust_by_cashier'] })).toEqual(denied);
-    // A user whose role has no permissions may read the list and nothing more.
+    // A user whose role has no permissions may neither add customers nor read their records.
     expect(await call('save_user', { token, employeeId: 'E900', name: 'New Hire', pin: PIN, roleId: 'trainee', isSuperAdmin: 0, isActive: 1 })).toEqual({
       ok: true,
       value: 'User created',
     });
     const trainee = (await call('login', { employeeId: 'E900', pin: PIN })).value.token as string;
     expect(await call('db_execute', { token: trainee, query: sql('insert'), paramsList: newCustomer('cust_by_trainee') })).toEqual(denied);
-    expect((await query('page', ['', '', '1000000'], trainee)).map((c) => c.id)).toContain('cust_by_cashier');
+    for (const [name, params] of [['page', ['', '', '1000000']], ['search', ['role check', '10']], ['by_id', ['cust_by_cashier']]] as const) {
+      expect(await call('db_query', { token: trainee, query: sql(name), paramsList: params })).toEqual(denied);
+    }
+    // The cashier finds customers at the desk.
+    expect((await query('page', ['', '', '1000000'], cashier)).map((c) => c.id)).toContain('cust_by_cashier');
     expect((await everyone()).map((c) => c.id)).not.toContain('cust_by_trainee');
   });
 });

@@ -172,7 +172,12 @@ describe('payments and the final save', () => {
   });
 
   it('an advance of ₹3,000 used once, then ₹7,000 cash: the advance is spent', async () => {
-    await execute('customers/update_advance.sql', ['3000', customers['Kavya Raman']!]);
+    // No screen sets an advance (only a bill's save moves it): the shop's file is given one.
+    const stored = spawnSync('sqlite3', [join(server.dataDir, 'orvenil.db')], {
+      input: `.timeout 5000\nUPDATE customers SET advance_balance = 3000 WHERE id = '${customers['Kavya Raman']}';`,
+      encoding: 'utf8',
+    });
+    expect(stored.status, stored.stderr).toBe(0);
     await composeBill(page, 'Kavya Raman');
     await openPayment(page);
     const pay = paymentDialog(page);

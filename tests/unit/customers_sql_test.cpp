@@ -1,5 +1,5 @@
 // The customer screens' catalogue statements that decide something themselves: the delete that
-// refuses while anything refers to the customer, and the permissions the writes name.
+// refuses while anything refers to the customer, and the permissions the reads and writes name.
 #include <gtest/gtest.h>
 
 #include "db/bind.hpp"
@@ -78,48 +78,57 @@ TEST_F(CustomerStatements, DeleteRefusesWhileAnythingRefersToTheCustomer) {
   EXPECT_EQ(db_scalar("SELECT group_concat(id) FROM customers"), "c2");
 }
 
-TEST_F(CustomerStatements, WritesNeedTheirCustomerPermissionAndReadsDoNot) {
+// Customer records hold phone numbers, PAN and dates of birth: reading them needs customers.view
+// as writing needs its own action. A map that grants every other customer action (and billing)
+// is still a no.
+TEST_F(CustomerStatements, ReadsAndWritesNeedTheirCustomerPermission) {
   const std::string denied = "PERMISSION_DENIED: Your role does not allow this.";
   const std::string null = "__SQL_NULL__";
   struct Case {
     std::string name;
+    const char* command;
     Json params;
-    const char* grant;
+    const char* action;
+    size_t count;  // rows read, or changed
   } cases[] = {
-      {"customers/insert",
+      {"customers/insert", "db_execute",
        {"cust_1", "Kiran", "9000000001", null, null, null, null, null, "Walk-in", null, "Gujarat", "1990-05-01"},
-       R"({"customers":{"create":true}})"},
-      {"customers/update",
-       {"Asha M", "9876543210", null, null, null, null, null, "Regular", null, null, null, "c1"},
-       R"({"customers":{"edit":true}})"},
-      {"customers/delete", {"c2"}, R"({"customers":{"delete":true}})"},
+       "create", 1},
+      {"customers/update", "db_execute",
+       {"Asha M", "9876543210", null, null, null, null, null, "Regular", null, null, null, "c1"}, "edit", 1},
+      {"customers/update_pan", "db_execute", {"ABCDE1234F", "c1"}, "edit", 1},
+      {"customers/delete", "db_execute", {"c2"}, "delete", 1},
+      {"customers/page", "db_query", {"", "", "100"}, "view", 2},
+      {"customers/search", "db_query", {"asha", "50"}, "view", 1},
+      {"customers/by_id", "db_query", {"c1"}, "view", 1},
+      {"customers/bills_of_customer", "db_query", {"c1"}, "view", 0},
+  };
+  const auto set_role = [&](const Json& map) {
+    app->db.with([&](db::Connection& c) {
+      db::execute(c, "INSERT OR REPLACE INTO roles (id, name, permissions) VALUES ('cashier', 'Cashier', ?)", {map.dump()});
+    });
   };
   for (const auto& k : cases) {
-    app->db.with([](db::Connection& c) {
-      c.exec(R"(DELETE FROM roles; INSERT INTO roles (id, name, permissions) VALUES ('cashier', 'Cashier',
-                  '{"customers":{"view":true},"billing":{"create":true}}'))");
-    });
-    EXPECT_EQ(run("db_execute", cashier, statement(k.name), k.params).error(), denied) << k.name;
-    app->db.with([&](db::Connection& c) {
-      db::execute(c, "UPDATE roles SET permissions = ? WHERE id = 'cashier'", {std::string(k.grant)});
-    });
-    auto r = run("db_execute", cashier, statement(k.name), k.params);
+    Json others = {{"billing", {{"create", true}}}};
+    for (const char* action : {"view", "create", "edit", "delete"}) others["customers"][action] = action != std::string(k.action);
+    Json grant;
+    grant["customers"][k.action] = true;
+    set_role(others);
+    auto r = run(k.command, cashier, statement(k.name), k.params);
+    EXPECT_EQ(r.ok() ? "(ran)" : r.error(), denied) << k.name;
+    set_role(grant);
+    r = run(k.command, cashier, statement(k.name), k.params);
     ASSERT_TRUE(r.ok()) << k.name << ": " << r.error();
-    EXPECT_EQ(r.value(), 1) << k.name;
+    EXPECT_EQ(r.value().is_array() ? r.value().size() : r.value().get<size_t>(), k.count) << k.name;
   }
   EXPECT_EQ(db_scalar("SELECT state || ' ' || dob || ' ' || tier FROM customers WHERE id = 'cust_1'"),
             "Gujarat 1990-05-01 Walk-in");
-  EXPECT_EQ(db_scalar("SELECT name || ' ' || tier FROM customers WHERE id = 'c1'"), "Asha M Regular");
+  EXPECT_EQ(db_scalar("SELECT name || ' ' || tier || ' ' || pan_number FROM customers WHERE id = 'c1'"),
+            "Asha M Regular ABCDE1234F");
 
+  // No role row at all grants no read either.
   app->db.with([](db::Connection& c) { c.exec("DELETE FROM roles"); });
-  for (const char* read : {"customers/page", "customers/search", "customers/bills_of_customer", "customers/linked_bills"}) {
-    const std::string name = read;
-    Json params = Json::array({"c1"});
-    if (name == "customers/page") params = Json::array({"", "", "100"});
-    if (name == "customers/search") params = Json::array({"asha", "50"});
-    const auto r = run("db_query", cashier, statement(read), params);
-    EXPECT_TRUE(r.ok()) << read << ": " << (r.ok() ? "" : r.error());
-  }
+  EXPECT_EQ(run("db_query", cashier, statement("customers/page"), {"", "", "100"}).error(), denied);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@ import deleteSql from '@sql/customers/delete.sql?raw';
 import insertSql from '@sql/customers/insert.sql?raw';
 import pageSql from '@sql/customers/page.sql?raw';
 import searchSql from '@sql/customers/search.sql?raw';
-import updateAdvanceSql from '@sql/customers/update_advance.sql?raw';
 import updateSql from '@sql/customers/update.sql?raw';
 import { describe, expect, it } from 'vitest';
 import { customerValues, newCustomerForm } from '../lib/customerChecks';
@@ -122,18 +121,6 @@ describe('the customer list', () => {
     fake.failWrite = 'PERMISSION_DENIED: Your role does not allow this.';
     expect(await save(store)).toBe(false);
     expect(store.get().error).toBe('PERMISSION_DENIED: Your role does not allow this.');
-  });
-
-  it.each([
-    [2500, 2500],
-    [-300, 0],
-    [Number.NaN, 0],
-  ])('sets an advance of %d as %d, in the table and in the list', async (amount, stored) => {
-    const { fake, store } = fakeBackEnd([row('c1', 'Asha', { advance_balance: 100 }), row('c2', 'Ravi', { advance_balance: 7 })]);
-    await store.fetchCustomers();
-    expect(await store.updateCustomerAdvance('c1', amount)).toBe(true);
-    expect(fake.writes).toEqual([{ sql: updateAdvanceSql, params: [stored, 'c1'] }]);
-    expect(store.get().customers.map((c) => c.advance_balance)).toEqual([stored, 7]);
   });
 
   it('drops a deleted customer; a refused delete keeps them without a toast, a failure toasts', async () => {

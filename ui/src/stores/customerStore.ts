@@ -3,7 +3,6 @@ import deleteSql from '@sql/customers/delete.sql?raw';
 import insertSql from '@sql/customers/insert.sql?raw';
 import pageSql from '@sql/customers/page.sql?raw';
 import searchSql from '@sql/customers/search.sql?raw';
-import updateAdvanceSql from '@sql/customers/update_advance.sql?raw';
 import updateSql from '@sql/customers/update.sql?raw';
 import type { CustomerValues } from '../lib/customerChecks';
 import { toCustomer, type Customer } from '../lib/customers';
@@ -169,19 +168,6 @@ export function createCustomerStore(deps: CustomerStoreDeps) {
         return false;
       }
       await refreshAfterWrite(id);
-      return true;
-    },
-
-    /** Sets the customer's advance (never below 0) in the table and in the list. */
-    async updateCustomerAdvance(id: string, amount: number): Promise<boolean> {
-      const advance = Math.max(0, Number.isFinite(amount) ? amount : 0);
-      try {
-        await deps.execute(updateAdvanceSql, [advance, id]);
-      } catch (e) {
-        change({ error: errorText(e) });
-        return false;
-      }
-      change({ customers: store.get().customers.map((c) => (c.id === id ? { ...c, advance_balance: advance } : c)) });
       return true;
     },
 

@@ -19,6 +19,8 @@ import {
 import { createStore } from '../lib/store';
 import { randomUuid } from '../lib/uuid';
 
+export const RATES_NOT_RECORDED = "Only today's rates, each above 0, can be recorded.";
+
 export interface RatesState {
   today: TodayRates;
   lRates: LRates;
@@ -82,7 +84,8 @@ export function createRatesStore(deps: RatesDeps) {
     /** Records a new rates row; the desk takes the new values once it is stored. Rejects with the error. */
     async save(r: Omit<RatesToSave, 'id' | 'currentLRates' | 'now'>, now: Date = new Date()) {
       const full: RatesToSave = { ...r, id: randomUuid(), currentLRates: store.get().lRates, now };
-      await deps.execute(insertRatesSql, ratesInsertValues(full));
+      // The statement records today's rates only, every rate above 0: anything else stores no row.
+      if ((await deps.execute(insertRatesSql, ratesInsertValues(full))) === 0) throw new Error(RATES_NOT_RECORDED);
       const { today, lRates } = savedRates(full);
       patch({ today, lRates, needsRate: false });
     },

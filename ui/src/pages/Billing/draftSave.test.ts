@@ -32,13 +32,14 @@ const desk = { billType: 'GST Invoice' as const, billDate: '05/03/2025', notes: 
 // 14:30:15 local on 20 March 2025.
 const now = new Date(2025, 2, 20, 14, 30, 15);
 
-function recorder(): DraftDeps & { calls: [string, readonly unknown[]][] } {
+/** Records the statements; each changes `changes` rows. */
+function recorder(changes = 1): DraftDeps & { calls: [string, readonly unknown[]][] } {
   const calls: [string, readonly unknown[]][] = [];
   return {
     calls,
     execute: async (sql, params) => {
       calls.push([sql, params]);
-      return 1;
+      return changes;
     },
     uuid: () => '3f2a9c01-1111-4222-8333-444455556666',
     now: () => now,
@@ -118,6 +119,21 @@ describe('saveDraft', () => {
     expect(result.kind).toBe('inserted');
     expect(deps.calls[0]![0]).toBe(draftInsertSql);
     expect(deps.calls[0]![1][0]).not.toBe('b1');
+  });
+
+  // The statements store drafts only: a draft finalised or deleted meanwhile is not updated, and
+  // a row the insert refuses is no draft saved.
+  it.each([
+    [
+      'a draft that is no longer one',
+      { id: 'd1', billNumber: 'DRAFT-ABCDEF12', billType: 'GST Invoice', date: '01/03/2025', notes: '' },
+      'DRAFT-ABCDEF12 is no longer a draft; nothing was saved.',
+    ],
+    ['a new draft', null, 'The draft was not stored.'],
+  ])('rejects when %s changes no row', async (_what, editing, message) => {
+    const deps = recorder(0);
+    await expect(saveDraft(bill({ editingBill: editing }), desk, defaultGstConfig(), 'u1', deps)).rejects.toThrow(message);
+    expect(deps.calls).toHaveLength(1);
   });
 
   it('passes the back end’s failure on', async () => {

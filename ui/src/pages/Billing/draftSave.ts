@@ -39,11 +39,14 @@ export const draftSavedMessage = (number: string) => `Draft saved as ${number}. 
 export const draftUpdatedMessage = (number: string) => `Draft ${number} updated.`;
 export const draftFailedMessage = (error: unknown) =>
   `Failed to save draft: ${error instanceof Error ? error.message : String(error)}`;
+/** The draft being edited was finalised or deleted meanwhile: the update found no draft. */
+export const draftGoneMessage = (number: string) => `${number} is no longer a draft; nothing was saved.`;
+export const DRAFT_NOT_STORED = 'The draft was not stored.';
 
 /**
  * Stores the bill as a draft. A draft being edited is updated in place; anything else (a new
  * bill, or a final bill being edited) becomes a new draft. Answers the bill the desk goes on
- * editing; rejects with the back end's error.
+ * editing; rejects with the back end's error, or when no row was stored.
  */
 export async function saveDraft(
   bill: BillState,
@@ -76,11 +79,15 @@ export async function saveDraft(
   const kept = { billType: desk.billType, date: desk.billDate, notes: desk.notes };
   const editing = bill.editingBill;
   if (editing && isDraftNumber(editing.billNumber)) {
-    await deps.execute(draftUpdateSql, draftUpdateParams(values, savedAt, desk.billType, editing.id));
+    // The statement changes drafts only, so a bill finalised or deleted meanwhile is left alone.
+    const changed = await deps.execute(draftUpdateSql, draftUpdateParams(values, savedAt, desk.billType, editing.id));
+    if (changed === 0) throw new Error(draftGoneMessage(editing.billNumber));
     return { kind: 'updated', editing: { ...editing, ...kept }, message: draftUpdatedMessage(editing.billNumber) };
   }
   const id = deps.uuid();
-  await deps.execute(draftInsertSql, draftInsertParams(id, desk.billType, values, savedAt));
+  if ((await deps.execute(draftInsertSql, draftInsertParams(id, desk.billType, values, savedAt))) === 0) {
+    throw new Error(DRAFT_NOT_STORED);
+  }
   const billNumber = draftNumber(id);
   return { kind: 'inserted', editing: { id, billNumber, ...kept }, message: draftSavedMessage(billNumber) };
 }

@@ -1,1 +1,0 @@
-UPDATE customers SET advance_balance = ?1 WHERE id = ?2

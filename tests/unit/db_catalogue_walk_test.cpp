@@ -1,0 +1,201 @@
+// Every statement of the catalogue, run through db_query / db_execute by a role that grants
+// nothing, by each role start-up adds and by the super admin, against the table of who may run it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "auth_support.hpp"
+#include "db/catalogue.hpp"
+#include "db/messages.hpp"
+
+using namespace orv;
+using ipc::Json;
+
+namespace {
+
+// The callers besides the super admin, who may run everything.
+enum Caller : unsigned { kNobody = 1, kCashier = 2, kManager = 4, kAdmin = 8 };
+constexpr unsigned kAnyone = kNobody | kCashier | kManager | kAdmin;
+constexpr unsigned kCashierUp = kCashier | kManager | kAdmin;
+constexpr unsigned kManagerUp = kManager | kAdmin;
+constexpr unsigned kAdminOnly = kAdmin;
+
+enum Kind { kQuery, kExecute };
+
+struct Row {
+  const char* name;
+  const char* needs;  // the file's "-- needs:" permission, "" when it names none
+  unsigned who;
+  Kind kind;
+  std::vector<std::string> params;
+  int count;  // rows read or changed when the caller may run it, on the fixture below
+};
+
+const std::string kNull = "__SQL_NULL__";
+const std::string kDraftId = "a1b2c3d4-0000-4000-8000-000000000001";
+
+// `today` is the back end's local date: the rates statement records only around it.
+std::vector<Row> table(const std::string& today) {
+  const std::string t = "2026-03-01T10:00:00";
+  return {
+      {"audit/modules", "audit.view", kAdminOnly, kQuery, {}, 1},
+      {"audit/page", "audit.view", kAdminOnly, kQuery, {"", "", "9999", "", "100"}, 1},
+      {"audit/stretch_end", "audit.view", kAdminOnly, kQuery, {"9999", "", "0"}, 1},
+      {"bills/by_number", "billing.view", kAdminOnly, kQuery, {"1"}, 1},
+      {"bills/draft_insert", "billing.create", kCashierUp, kExecute,
+       {kDraftId, "DRAFT-A1B2C3D4", "GST Invoice", "c1", t, "[]", "0", "0", "0", "0", "0", "0", "[]", "", "0", "",
+        "usr_cashier", t, t},
+       1},
+      {"bills/draft_update", "billing.create", kCashierUp, kExecute,
+       {"c1", t, "[]", "0", "0", "0", "0", "0", "0", "[]", "", "0", "", "usr_cashier", t, "GST Invoice", "d1"},
+       1},
+      {"bills/freed_number_est", "billing.create", kCashierUp, kQuery, {"EST"}, 1},
+      {"bills/freed_number_inv", "billing.create", kCashierUp, kQuery, {"INV"}, 1},
+      {"bills/highest_number_est", "billing.create", kCashierUp, kQuery, {}, 1},
+      {"bills/highest_number_inv", "billing.create", kCashierUp, kQuery, {}, 1},
+      {"bills/mark_printed", "billing.create", kCashierUp, kExecute, {"b1"}, 1},
+      {"bills/previous_dues", "billing.create", kCashierUp, kQuery, {"c1", ""}, 1},
+      {"bills/sales_person_name", "billing.create", kCashierUp, kQuery, {"b1"}, 1},
+      {"customers/advance", "billing.create", kCashierUp, kQuery, {"c1"}, 1},
+      {"customers/bills_of_customer", "customers.view", kCashierUp, kQuery, {"c1"}, 2},
+      {"customers/by_id", "customers.view", kCashierUp, kQuery, {"c1"}, 1},
+      {"customers/delete", "customers.delete", kManagerUp, kExecute, {"c3"}, 1},
+      {"customers/girvi_of_customer", "customers.view", kCashierUp, kQuery, {"c1"}, 1},
+      {"customers/insert", "customers.create", kCashierUp, kExecute,
+       {"c9", "Meena", "9000000009", kNull, kNull, kNull, kNull, kNull, "Regular", kNull, kNull, kNull}, 1},
+      {"customers/linked_bills", "customers.delete", kManagerUp, kQuery, {"c1"}, 2},
+      {"customers/linked_girvi", "customers.delete", kManagerUp, kQuery, {"c1"}, 1},
+      {"customers/linked_repairs", "customers.delete", kManagerUp, kQuery, {"c1"}, 1},
+      {"customers/linked_schemes", "customers.delete", kManagerUp, kQuery, {"c1"}, 1},
+      {"customers/page", "customers.view", kCashierUp, kQuery, {"", "", "100"}, 3},
+      {"customers/search", "customers.view", kCashierUp, kQuery, {"asha", "10"}, 1},
+      {"customers/update", "customers.edit", kCashierUp, kExecute,
+       {"Asha M", "9876543210", kNull, kNull, kNull, kNull, kNull, "Regular", kNull, kNull, kNull, "c1"}, 1},
+      {"customers/update_pan", "customers.edit", kCashierUp, kExecute, {"ABCDE1234F", "c1"}, 1},
+      {"customers/urd_of_customer", "customers.view", kCashierUp, kQuery, {"c1"}, 1},
+      {"items/by_id", "inventory.view", kAdminOnly, kQuery, {"itm_1"}, 1},
+      {"items/huid_match", "billing.create", kCashierUp, kQuery, {"AB12CD"}, 1},
+      {"rates/for_bill_date", "", kAnyone, kQuery, {today}, 1},
+      {"rates/insert", "billing.create", kCashierUp, kExecute,
+       {"rate_9", today, "7450", "8133.19", "90", "usr_cashier", t, "0", "per_gram", "0", "per_gram"}, 1},
+      {"rates/l_rates", "", kAnyone, kQuery, {}, 1},
+      {"rates/today", "", kAnyone, kQuery, {today}, 1},
+      {"roles/list", "users.view", kAdminOnly, kQuery, {}, 4},
+      {"shop_config/load_bullion_feed", "billing.create", kCashierUp, kQuery, {}, 1},
+      {"shop_config/load_settings", "", kAnyone, kQuery, {}, 1},
+      {"shop_config/save_bullion_feed", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"shop_config/save_credit_config", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"shop_config/save_gst_config", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"shop_config/save_print_settings", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"shop_config/save_shortcuts", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"users/active", "billing.create", kCashierUp, kQuery, {}, 5},
+      {"users/list", "users.view", kAdminOnly, kQuery, {}, 5},
+  };
+}
+
+class CatalogueWalk : public test::AuthTest {
+ protected:
+  std::string today;
+
+  void SetUp() override {
+    // The roles start-up added (cashier, manager, admin), and one that grants nothing.
+    add_user({.id = "usr_nobody", .employee_id = "N1", .role_id = "trainee"});
+    add_user({.id = "usr_cashier", .employee_id = "C1", .role_id = "cashier"});
+    add_user({.id = "usr_manager", .employee_id = "M1", .role_id = "manager"});
+    add_user({.id = "usr_admin", .employee_id = "A1", .role_id = "admin"});
+    add_user({.id = "usr_owner", .employee_id = "OWNER", .super_admin = true, .role_id = "admin"});
+    today = value("SELECT date('now', 'localtime')").get<std::string>();
+    app->db.with([&](db::Connection& c) {
+      c.exec(R"(
+        INSERT INTO roles (id, name, permissions) VALUES ('trainee', 'Trainee', '{}');
+        INSERT INTO customers (id, name, phone, advance_balance, created_at) VALUES
+          ('c1', 'Asha', '9876543210', 2000, '2024-01-01T10:00:00'),
+          ('c2', 'Ravi', '9123456780', 0, '2024-01-01T10:00:00'),
+          ('c3', 'Kiran', '9000000003', 0, '2024-01-01T10:00:00');
+        INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total, balance_due, status,
+                           sales_person_id) VALUES
+          ('b1', '1', 'GST Invoice', 'c1', '2026-03-01T10:00:00', '[]', 10000, 500, 'final', 'usr_cashier'),
+          ('b2', 'EST-2', 'Estimate', 'c2', '2026-03-01T11:00:00', '[]', 800, 0, 'final', NULL),
+          ('d1', 'DRAFT-D1000000', 'GST Invoice', 'c1', '2026-03-01T12:00:00', '[]', 300, 300, 'draft', NULL);
+        INSERT INTO freed_bill_numbers (bill_number, series) VALUES ('7', 'INV'), ('EST-3', 'EST');
+        INSERT INTO girvi (id, receipt_number, customer_id) VALUES ('g1', 'R-1', 'c1');
+        INSERT INTO repairs (id, receipt_number, customer_id) VALUES ('r1', 'RP-1', 'c1');
+        INSERT INTO scheme_enrollments (id, scheme_id, customer_id) VALUES ('e1', 's1', 'c1');
+        INSERT INTO urd_purchases (id, urd_number, customer_id, date, metal, purity, gross_weight, net_weight,
+                                   rate_per_gram, amount) VALUES
+          ('u1', 'URD-1', 'c1', '2026-03-01', 'Gold', '22K', 2, 2, 7000, 14000);
+        INSERT INTO items (id, sku, name, category, purity, gross_weight, huid, status, created_at) VALUES
+          ('itm_1', 'G-1', 'Ring', 'Gold', '22K', 5.5, 'AB12CD', 'in_stock', '2024-01-02T10:00:00');
+        INSERT INTO shop_config (key, value) VALUES ('gst_config', '{}'), ('bullion_feed', '{}');
+        INSERT INTO audit_log (id, timestamp, user_id, module, action, record_ref) VALUES
+          ('a1', '2026-03-01T10:00:00', 'usr_owner', 'billing', 'create', '1');
+      )");
+      db::execute(c,
+                  "INSERT INTO gold_rates (id, date, gold_22k, gold_24k, silver_999, created_at, gold_l_rate, "
+                  "gold_l_type) VALUES ('rate_1', ?, 7450, 8133.19, 90, '2026-03-01T04:00:00Z', 450, 'per_gram')",
+                  {today});
+    });
+  }
+
+  // Runs the row's statement as `token` and undoes whatever it wrote, so every caller meets the
+  // same fixture.
+  ipc::Result run_as(const std::string& token, const Row& row) {
+    Json params = Json::array();
+    for (const auto& p : row.params) params.push_back(p);
+    app->db.with([](db::Connection& c) { c.exec("SAVEPOINT walk"); });
+    auto r = call(row.kind == kQuery ? "db_query" : "db_execute",
+                  {{"token", token}, {"query", test::catalogue_statement(row.name)}, {"paramsList", params}});
+    app->db.with([](db::Connection& c) { c.exec("ROLLBACK TO walk; RELEASE walk"); });
+    return r;
+  }
+};
+
+TEST_F(CatalogueWalk, EveryStatementHasARowAndEveryRowAStatement) {
+  const auto rows = table(today);
+  std::set<std::string> in_table;
+  for (const auto& row : rows) EXPECT_TRUE(in_table.insert(row.name).second) << "two rows for " << row.name;
+  std::set<std::string> in_catalogue;
+  for (const auto& e : db::catalogue_entries()) {
+    in_catalogue.emplace(e.name);
+    EXPECT_TRUE(in_table.count(std::string(e.name))) << "sql/" << e.name << ".sql has no row: say who may run it";
+  }
+  for (const auto& name : in_table) EXPECT_TRUE(in_catalogue.count(name)) << name << " is not in the catalogue";
+}
+
+TEST_F(CatalogueWalk, EachCallerRunsWhatTheTableAllowsAndNothingElse) {
+  const std::pair<Caller, std::string> callers[] = {
+      {kNobody, session_for("usr_nobody")},
+      {kCashier, session_for("usr_cashier")},
+      {kManager, session_for("usr_manager")},
+      {kAdmin, session_for("usr_admin")},
+  };
+  const std::string owner = session_for("usr_owner");
+  for (const auto& row : table(today)) {
+    SCOPED_TRACE(row.name);
+    const auto entry = db::find_in_catalogue(test::catalogue_statement(row.name));
+    ASSERT_TRUE(entry.has_value());
+    const std::string needs =
+        entry->needs_module.empty() ? "" : std::string(entry->needs_module) + "." + std::string(entry->needs_action);
+    EXPECT_EQ(needs, row.needs);
+
+    const auto expect_runs = [&](const ipc::Result& r, const char* who) {
+      ASSERT_TRUE(r.ok()) << who << ": " << r.error();
+      const Json& v = r.value();
+      EXPECT_EQ(v.is_array() ? static_cast<int>(v.size()) : v.get<int>(), row.count) << who;
+    };
+    for (const auto& [caller, token] : callers) {
+      const char* who = caller == kNobody ? "nobody" : caller == kCashier ? "cashier" : caller == kManager ? "manager" : "admin";
+      const auto r = run_as(token, row);
+      if (row.who & caller) {
+        expect_runs(r, who);
+      } else {
+        EXPECT_EQ(r.ok() ? std::string("(ran)") : r.error(), db::kPermissionDenied) << who;
+      }
+    }
+    expect_runs(run_as(owner, row), "super admin");
+  }
+}
+
+}  // namespace
