@@ -107,6 +107,16 @@ constexpr std::array<SpeedIndex, 18> kSpeedIndexes = {{
 // of bills each one is a full scan, and start-up must stay quick.
 constexpr int kValueRepairsVersion = 1;
 
+// Approving a bill over a customer's credit limit became a permission of its own (it was once
+// given to every role whose id held "admin"): the stored admin role gains it once. A shop that
+// takes it away later keeps it away. Maps that are not JSON objects grant nothing and are left.
+constexpr int kAdminApprovesCreditVersion = 2;
+constexpr const char* kAdminApprovesCredit =
+    "UPDATE roles SET permissions = CASE WHEN json_type(permissions, '$.billing') = 'object' "
+    "THEN json_set(permissions, '$.billing.approve_credit', json('true')) "
+    "ELSE json_set(permissions, '$.billing', json_object('approve_credit', json('true'))) END "
+    "WHERE id = 'admin' AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' ELSE 0 END";
+
 bool has_column(Connection& conn, std::string_view table, std::string_view column) {
   Statement st(conn, "SELECT COUNT(*) > 0 FROM pragma_table_info(?1) WHERE name = ?2");
   st.bind_text(1, table);
@@ -169,6 +179,10 @@ void migrate(Connection& conn) {
   if (!repaired) {
     repair_values(conn);
     record(conn, kValueRepairsVersion);
+  }
+  if (!recorded(conn, kAdminApprovesCreditVersion)) {
+    exec_one(conn, kAdminApprovesCredit);
+    record(conn, kAdminApprovesCreditVersion);
   }
   add_speed_indexes(conn);
 }
