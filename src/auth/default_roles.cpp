@@ -26,10 +26,11 @@ Json manager_map() {
 }
 
 // Every action the back end asks about (the guarded commands and the catalogue's "-- needs:"
-// lines), and the screens' own view and export actions.
+// lines), and the screens' own view and export actions. Approving a bill over a customer's
+// credit limit (with the admin's PIN at the desk) is the admin's alone.
 Json admin_map() {
   return {
-      {"billing", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
+      {"billing", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}, {"approve_credit", true}}},
       {"inventory", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
       {"customers", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
       {"urd", {{"manage", true}}},

@@ -13,9 +13,11 @@ inline constexpr const char* kSuperAdminCreated = "Super Admin created";
 inline constexpr const char* kSetupDone = "Setup has already been completed on this computer.";
 
 inline constexpr const char* kLoginOk = "Login successful";
-inline constexpr const char* kUserNotFound = "User not found";
+// One refusal for an unknown employee ID, a wrong PIN and an inactive account, so that a guess
+// learns nothing about which IDs exist or are switched off.
+inline constexpr const char* kSignInRefused = "Employee ID or PIN is not right.";
+// Told only to someone who gave the account's right PIN.
 inline constexpr const char* kInactive = "Account is inactive";
-inline constexpr const char* kInvalidPin = "Invalid PIN";
 // While an employee ID is locked out after too many wrong PINs; `minutes` is rounded up, at least 1.
 inline std::string locked_out(std::int64_t minutes) {
   if (minutes <= 1) return "Too many wrong PINs. Try again in 1 minute.";
@@ -31,12 +33,18 @@ inline constexpr const char* kUserCreated = "User created";
 inline constexpr const char* kUserUpdated = "User updated";
 inline constexpr const char* kSuperAdminFlag = "VALIDATION_ERROR: isSuperAdmin must be 0 or 1.";
 inline constexpr const char* kActiveFlag = "VALIDATION_ERROR: isActive must be 0 or 1.";
+inline constexpr const char* kUserNameRule = "Enter a name (up to 100 characters).";
+inline constexpr const char* kCurrentPinNeeded = "Enter your current PIN to set a new one.";
+inline constexpr const char* kCurrentPinWrong = "Your current PIN is not right.";
 
 inline constexpr const char* kUnauthorized = "Unauthorized";
 inline constexpr const char* kSessionExpired = "UNAUTHORIZED_IPC_CALL: Invalid or expired session token.";
 
 // An admin's PIN asked for on someone else's screen (a bill over the credit limit).
 inline constexpr const char* kNotAnAdmin = "Invalid Admin credentials or user is not an Admin.";
+
+// Commands kept for those who may change the shop's settings.
+inline constexpr const char* kDenySettings = "UNAUTHORIZED_IPC_CALL: You do not have permission to change settings.";
 
 // Roles and their permission maps.
 inline constexpr const char* kRolesSuperAdminOnly = "Only a Super Admin can change roles.";

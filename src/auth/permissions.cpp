@@ -1,8 +1,5 @@
 #include "auth/permissions.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "auth/identity.hpp"
@@ -42,12 +39,11 @@ nlohmann::json role_map(db::Connection& conn, const std::string& role_id) {
 }
 
 bool is_admin(db::Connection& conn, const std::string& user_id) {
-  auto st = db::prepare(conn, "SELECT is_super_admin, role_id FROM users WHERE id = ? AND is_active = 1", {user_id});
-  if (!st.step()) return false;
-  if (flag_set(db::column_int_if(st, 0))) return true;
-  std::string role = db::column_text_if(st, 1).value_or("");
-  std::transform(role.begin(), role.end(), role.begin(), [](unsigned char c) { return std::tolower(c); });
-  return role.find("admin") != std::string::npos;
+  {
+    auto st = db::prepare(conn, "SELECT 1 FROM users WHERE id = ? AND is_active = 1", {user_id});
+    if (!st.step()) return false;
+  }
+  return has_permission(conn, user_id, "billing", "approve_credit");
 }
 
 void guard_user(app::AppContext& app, const std::string& user_id, const Need& need, const std::string& denial_text) {

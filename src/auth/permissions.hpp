@@ -19,8 +19,8 @@ bool has_permission(db::Connection& conn, const std::string& user_id, const std:
 // role, its map is NULL or not text, or the text is not a JSON object. Database errors throw.
 nlohmann::json role_map(db::Connection& conn, const std::string& role_id);
 
-// True for an active user who is a super admin or whose role id contains "admin" in any case:
-// who may authorise what needs an admin (a bill over the customer's credit limit).
+// True for an active user who may approve a bill over the customer's credit limit: a super
+// admin, or one whose role grants billing.approve_credit. Who may authorise what needs an admin.
 bool is_admin(db::Connection& conn, const std::string& user_id);
 
 struct Need {

@@ -38,14 +38,8 @@ const PermissionModule* find_module(std::string_view name) {
   return nullptr;
 }
 
-// Code points of a UTF-8 text (it came in as JSON, so it is valid UTF-8).
-std::size_t chars(std::string_view s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 bool valid_role_name(std::string_view name) {
-  if (name.empty() || chars(name) > kMaxNameChars) return false;
-  return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return !name.empty() && character_count(name) <= kMaxNameChars && !has_control_character(name);
 }
 
 bool valid_role_id(std::string_view id) {
@@ -216,7 +210,7 @@ Result delete_role(CommandContext& ctx, const Args& args) {
 
 const std::vector<PermissionModule>& known_permissions() {
   static const std::vector<PermissionModule> modules = {
-      {"billing", {"view", "create", "edit", "delete"}},
+      {"billing", {"view", "create", "edit", "delete", "approve_credit"}},
       {"inventory", {"view", "create", "edit", "delete"}},
       {"customers", {"view", "create", "edit", "delete"}},
       {"urd", {"manage"}},

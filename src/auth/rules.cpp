@@ -24,4 +24,16 @@ bool valid_pin(std::string_view pin) {
 
 bool valid_name(std::string_view name) { return !name.empty() && name.size() <= 60; }
 
+bool valid_user_name(std::string_view name) {
+  return !name.empty() && character_count(name) <= 100 && !has_control_character(name);
+}
+
+std::size_t character_count(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool has_control_character(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 }  // namespace orv::auth

@@ -34,7 +34,7 @@ nlohmann::json finish_sign_in(app::AppContext& app, const SignInUser& user, cons
     now.id = user.id;
     {
       auto st = db::prepare(conn, "SELECT name, role_id, is_super_admin, is_active FROM users WHERE id = ?", {user.id});
-      if (!st.step()) return refusal(msg::kUserNotFound);
+      if (!st.step()) return refusal(msg::kSignInRefused);
       now.name = db::column_text_json(st, 0);
       now.role_id = db::column_text_json(st, 1);
       now.super_admin = flag_set(db::column_int_if(st, 2));

@@ -19,7 +19,7 @@ struct SignInUser {
 };
 
 // The end of every sign-in that passed its checks. It reads the user again: one deleted or
-// deactivated while their PIN or fingerprint was being checked is refused (kUserNotFound,
+// deactivated while their PIN or fingerprint was being checked is refused (kSignInRefused,
 // kInactive) and gets no session; a name or role changed meanwhile is answered as it now is.
 // Then it stamps last_login (a failure there does not stop the sign-in), opens a session, checks
 // once more that the user is still active (save_user ends sessions after its change is written),

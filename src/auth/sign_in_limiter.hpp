@@ -12,6 +12,14 @@
 
 namespace orv::auth {
 
+// What a count is kept for. Each has its own counts, so an attempt of one kind can never add to
+// (or clear) a count of another, whatever text it sends.
+enum class LimitFor : char {
+  SignIn = 's',        // PINs typed at sign-in, per employee ID as typed
+  AdminPinBy = 'a',    // admins' PINs typed on someone's screen, per that someone's user id
+  OwnPinChange = 'p',  // current PINs typed to set a new one, per user id
+};
+
 // The numbers of SignInLimiter.
 struct SignInRules {
   int wrong_pins_allowed = 5;
@@ -22,7 +30,8 @@ struct SignInRules {
 };
 
 // Limits PIN guessing per employee ID, as typed at sign-in (known or not, so that probing an
-// unknown ID behaves like probing a real one).
+// unknown ID behaves like probing a real one), and the other PIN checks by their own kinds of
+// count (LimitFor); "ID" below is whatever a kind counts by.
 //
 // Every attempt counts as a wrong PIN from the moment it starts until `succeeded` says it was
 // right: attempts that run side by side cannot slip past the limit while their hashes are being
@@ -50,10 +59,15 @@ class SignInLimiter {
   // PIN may be checked. Otherwise nothing, and this attempt counts as a wrong PIN until
   // `succeeded` is called for it.
   std::optional<std::chrono::milliseconds> begin_attempt(std::string_view employee_id) {
+    return begin_attempt(LimitFor::SignIn, employee_id);
+  }
+
+  // The same for a count of another kind: `key` is what that kind counts by.
+  std::optional<std::chrono::milliseconds> begin_attempt(LimitFor kind, std::string_view key_text) {
     const auto now = clock_();
     std::lock_guard lock(mutex_);
     if (++attempts_since_prune_ >= kPruneEvery) prune(now);
-    const std::string key = key_for(employee_id);
+    const std::string key = key_for(kind, key_text);
     auto it = ids_.find(key);
     if (it != ids_.end() && forgettable(it->second, now)) {
       ids_.erase(it);
@@ -77,9 +91,10 @@ class SignInLimiter {
   }
 
   // The attempt's PIN was right and its user signed in: the ID's count and lock-outs are forgotten.
-  void succeeded(std::string_view employee_id) {
+  void succeeded(std::string_view employee_id) { succeeded(LimitFor::SignIn, employee_id); }
+  void succeeded(LimitFor kind, std::string_view key_text) {
     std::lock_guard lock(mutex_);
-    ids_.erase(key_for(employee_id));
+    ids_.erase(key_for(kind, key_text));
   }
 
   // How long the `n`th lock-out in a row lasts (n ≥ 1).
@@ -111,9 +126,11 @@ class SignInLimiter {
   // Employee IDs are at most 32 characters; anything much longer cannot be one and is kept as
   // a fixed-size digest, so that the table's size is bounded in bytes too. (Two such long IDs
   // that collide only share a count: neither can be anyone's ID.)
-  static std::string key_for(std::string_view id) {
-    if (id.size() <= kLongestKey) return std::string(id);
-    return "\x01" + std::to_string(std::hash<std::string_view>{}(id)) + ":" + std::to_string(id.size());
+  // The first character is the kind, so no text of one kind can name another kind's count.
+  static std::string key_for(LimitFor kind, std::string_view id) {
+    const std::string head(1, static_cast<char>(kind));
+    if (id.size() <= kLongestKey) return head + std::string(id);
+    return head + "\x01" + std::to_string(std::hash<std::string_view>{}(id)) + ":" + std::to_string(id.size());
   }
 
   bool forgettable(const Entry& e, TimePoint now) const {

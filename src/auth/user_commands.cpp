@@ -128,14 +128,14 @@ Result login(CommandContext& ctx, const Args& args) {
                 flag_set(db::column_int_if(st, 4)), flag_set(db::column_int_if(st, 5))},
                db::column_text_if(st, 2)};
   });
-  // Every refusal costs one bcrypt run, like a wrong PIN for a real user: an unknown ID, an
-  // inactive user and a missing hash are checked against a dummy hash.
+  // Every refusal costs one bcrypt run, like a wrong PIN for a real user: an unknown ID and a
+  // missing hash are checked against a dummy hash. An inactive account's own hash is checked,
+  // and it is said to be inactive only to someone who knows its PIN.
   std::optional<std::string_view> hash;
-  if (row && row->user.active && row->hash) hash = *row->hash;
+  if (row && row->hash) hash = *row->hash;
   const bool right = check_pin_evenly(pin, hash);
-  if (!row) return refusal(msg::kUserNotFound);
+  if (!row || !right) return refusal(msg::kSignInRefused);
   if (!row->user.active) return refusal(msg::kInactive);
-  if (!right) return refusal(msg::kInvalidPin);
   auto answer = finish_sign_in(ctx.app, row->user, msg::kLoginOk);
   if (answer.at("success") == true) limiter->succeeded(employee_id);
   return answer;
@@ -170,34 +170,66 @@ Result logout(CommandContext& ctx, const Args& args) {
   }
 }
 
+// Whether `role_id` may be given to a user: a role that exists, or the one the user holds now
+// (an older id without a roles row, kept so that saving a name does not need a new role).
+bool role_allowed(db::Connection& conn, const std::string& role_id, const std::optional<std::string>& held) {
+  if (held == role_id) return true;
+  auto st = db::prepare(conn, "SELECT 1 FROM roles WHERE id = ?", {role_id});
+  return st.step();
+}
+
+// A user setting their own new PIN proves they know the current one, so that a session left open
+// at the counter cannot be used to take the account over. Wrong ones count per user.
+void check_current_pin(app::AppContext& app, const std::string& user_id, const std::optional<std::string>& current) {
+  if (!current || current->empty()) throw CommandError(msg::kCurrentPinNeeded);
+  const auto limiter = app.sign_in_limiter;
+  if (const auto wait = limiter->begin_attempt(LimitFor::OwnPinChange, user_id)) {
+    throw CommandError(msg::locked_out((wait->count() + 59'999) / 60'000));
+  }
+  const auto hash = app.db.with([&](db::Connection& conn) -> std::optional<std::string> {
+    auto st = db::prepare(conn, "SELECT pin_hash FROM users WHERE id = ?", {user_id});
+    return st.step() ? db::column_text_if(st, 0) : std::nullopt;
+  });
+  std::optional<std::string_view> stored;
+  if (hash) stored = *hash;
+  if (!check_pin_evenly(*current, stored)) throw CommandError(msg::kCurrentPinWrong);
+  limiter->succeeded(LimitFor::OwnPinChange, user_id);
+}
+
 Result save_user(CommandContext& ctx, const Args& args) {
   const std::string caller = user_for_token(ctx.app.sessions, args.str("token"), msg::kLogInAgain);
   const bool caller_is_admin =
       ctx.app.db.with([&](db::Connection& conn) { return is_active_super_admin(conn, caller); });
+  const auto id = args.opt_str("id");
+  if (id && !caller_is_admin && *id != caller) throw CommandError(msg::kOwnRowOnly);
 
   const std::string employee_id = trim_spaces(args.str("employeeId"));
   if (!valid_employee_id(employee_id)) throw CommandError(msg::kEmployeeIdRule);
+  const std::string name = trim_spaces(args.str("name"));
+  if (!valid_user_name(name)) throw CommandError(msg::kUserNameRule);
   // Only 0 and 1 are flags (see flag_set); anything else is refused before a hash or a write.
   const std::int64_t super_admin = args.integer("isSuperAdmin");
   if (!valid_flag(super_admin)) throw CommandError(msg::kSuperAdminFlag);
   const std::int64_t active = args.integer("isActive");
   if (!valid_flag(active)) throw CommandError(msg::kActiveFlag);
-  std::optional<std::string> hash;
+  std::optional<std::string> new_pin;
   if (auto pin = args.opt_str("pin")) {
-    const std::string trimmed = trim_spaces(*pin);
+    std::string trimmed = trim_spaces(*pin);
     if (!trimmed.empty()) {
       if (!valid_pin(trimmed)) throw CommandError(msg::kPinRule);
-      hash = hash_pin(trimmed);
+      new_pin = std::move(trimmed);
     }
   }
-  const std::string name = args.str("name");
+  if (!id && !caller_is_admin) throw CommandError(msg::kOnlySuperAdminAdds);
+  if (new_pin && id == caller) check_current_pin(ctx.app, caller, args.opt_str("currentPin"));
+  std::optional<std::string> hash;
+  if (new_pin) hash = hash_pin(*new_pin);
   const std::string role_id = args.str("roleId");
-  const auto id = args.opt_str("id");
 
   if (!id) {
-    if (!caller_is_admin) throw CommandError(msg::kOnlySuperAdminAdds);
     if (!hash) throw CommandError(msg::kPinRequired);
     ctx.app.db.with([&](db::Connection& conn) {
+      if (!role_allowed(conn, role_id, std::nullopt)) throw CommandError(msg::kNoSuchRole);
       db::execute(conn,
                   "INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, created_at) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))",
@@ -218,6 +250,7 @@ Result save_user(CommandContext& ctx, const Args& args) {
         auto st = db::prepare(conn, "SELECT role_id, is_super_admin FROM users WHERE id = ?", {*id});
         if (st.step()) before = Before{db::column_text_if(st, 0), flag_set(db::column_int_if(st, 1))};
       }
+      if (!role_allowed(conn, role_id, before ? before->role_id : std::nullopt)) throw CommandError(msg::kNoSuchRole);
       if (!(flag_set(super_admin) && flag_set(active)) && is_active_super_admin(conn, *id)) {
         auto st = db::prepare(
             conn, "SELECT COUNT(*) as count FROM users WHERE is_super_admin = 1 AND is_active = 1 AND id != ?", {*id});
@@ -244,7 +277,6 @@ Result save_user(CommandContext& ctx, const Args& args) {
     return msg::kUserUpdated;
   }
 
-  if (*id != caller) throw CommandError(msg::kOwnRowOnly);
   ctx.app.db.with([&](db::Connection& conn) {
     if (hash) {
       db::execute(conn, "UPDATE users SET name = ?, pin_hash = ? WHERE id = ?", {name, *hash, *id});
@@ -275,7 +307,8 @@ void register_user_commands(ipc::CommandTable& table) {
   table.add({"save_user",
              {required("token", ArgKind::String), optional("id", ArgKind::String),
               required("employeeId", ArgKind::String), required("name", ArgKind::String),
-              optional("pin", ArgKind::String), required("roleId", ArgKind::String),
+              optional("pin", ArgKind::String), optional("currentPin", ArgKind::String),
+              required("roleId", ArgKind::String),
               required("isSuperAdmin", ArgKind::Integer), required("isActive", ArgKind::Integer)},
              save_user, ipc::RunsOn::Async});
 }

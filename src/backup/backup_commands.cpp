@@ -7,6 +7,7 @@
 
 #include "app/app_context.hpp"
 #include "auth/identity.hpp"
+#include "auth/permissions.hpp"
 #include "backup/backup_list.hpp"
 #include "backup/backup_writer.hpp"
 #include "backup/drive_watcher.hpp"
@@ -31,13 +32,39 @@ struct RunningFlag {
   }
 };
 
+// The names a backup left out, quoted with their odd characters written out ("a\nb"); the first
+// few, then how many more.
+std::string skipped_note(const std::vector<std::string>& skipped) {
+  if (skipped.empty()) return "";
+  constexpr std::size_t kShown = 5;
+  std::string names;
+  for (std::size_t i = 0; i < skipped.size() && i < kShown; ++i) {
+    if (i > 0) names += ", ";
+    names += ipc::Json(skipped[i]).dump(-1, ' ', false, ipc::Json::error_handler_t::replace);
+  }
+  if (skipped.size() > kShown) names += fmt::format(" and {} more", skipped.size() - kShown);
+  if (skipped.size() == 1) return fmt::format(msg::kSkippedOne, names);
+  return fmt::format(msg::kSkippedMany, skipped.size(), names);
+}
+
+// Who may back up: whoever may change the shop's settings.
+const auth::Need& backing_up() {
+  static const auth::Need need{"settings", "edit"};
+  return need;
+}
+
+bool may_back_up(app::AppContext& app, const std::string& user_id) {
+  return app.db.with(
+      [&](db::Connection& conn) { return auth::has_permission(conn, user_id, backing_up().module, backing_up().action); });
+}
+
 struct WipeOnExit {
   std::string& secret;
   ~WipeOnExit() { sodium_memzero(secret.data(), secret.size()); }
 };
 
 ipc::Result trigger_backup(ipc::CommandContext& ctx, const ipc::Args& args) {
-  auth::user_for_token(ctx.app.sessions, args.str("token"), msg::kUnauthorized);
+  auth::guard(ctx.app, args.str("token"), backing_up(), msg::kUnauthorized, msg::kDenied);
   std::string password = args.str("password");
   WipeOnExit wipe{password};
   if (character_count(password) < 4) throw CommandError(msg::kShortPassword);
@@ -71,15 +98,17 @@ ipc::Result trigger_backup(ipc::CommandContext& ctx, const ipc::Args& args) {
                    static_cast<std::int64_t>(saved.size_bytes), created_at});
     });
   } catch (const CommandError& e) {
-    throw CommandError(fmt::format(msg::kNotRecorded, saved.file.string(), size, e.what()));
+    throw CommandError(fmt::format(msg::kNotRecorded, saved.file.string(), size, e.what()) +
+                       skipped_note(saved.skipped));
   }
-  return fmt::format(msg::kSaved, saved.file.string(), size);
+  return fmt::format(msg::kSaved, saved.file.string(), size) + skipped_note(saved.skipped);
 }
 
 // The marked drive and the backups on it, with what a restore command needs: this program's
-// file and its data folder.
+// file and its data folder, told only to those who may back up (null for anyone else).
 ipc::Result backup_drive_status(ipc::CommandContext& ctx, const ipc::Args& args) {
-  auth::user_for_token(ctx.app.sessions, args.str("token"), msg::kUnauthorized);
+  const std::string user = auth::user_for_token(ctx.app.sessions, args.str("token"), msg::kUnauthorized);
+  const bool trusted = may_back_up(ctx.app, user);
   std::optional<std::filesystem::path> drive;
   try {
     drive = find_backup_drive(*ctx.app.drives);
@@ -101,8 +130,9 @@ ipc::Result backup_drive_status(ipc::CommandContext& ctx, const ipc::Args& args)
   }
   return ipc::Json{{"drive", drive ? ipc::Json(drive->string()) : ipc::Json(nullptr)},
                    {"backups", std::move(backups)},
-                   {"program", platform::running_program().string()},
-                   {"dataDir", std::filesystem::absolute(ctx.app.data_dir).lexically_normal().string()}};
+                   {"program", trusted ? ipc::Json(platform::running_program().string()) : ipc::Json(nullptr)},
+                   {"dataDir", trusted ? ipc::Json(std::filesystem::absolute(ctx.app.data_dir).lexically_normal().string())
+                                       : ipc::Json(nullptr)}};
 }
 
 }  // namespace

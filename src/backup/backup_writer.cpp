@@ -102,7 +102,12 @@ SavedBackup write_backup(db::DbState& db, const fs::path& data_dir, const fs::pa
 
   const fs::path photos = data_dir / "photos";
   for (const auto& name : photo_names(photos)) {
-    if (auto bytes = read_photo(photos / name)) archive.add_bytes("photos/" + name, *bytes);
+    const std::string entry = "photos/" + name;
+    if (!safe_relative_path(entry)) {
+      saved.skipped.push_back(entry);
+      continue;
+    }
+    if (auto bytes = read_photo(photos / name)) archive.add_bytes(entry, *bytes);
   }
   archive.finish();
   seal.finish();

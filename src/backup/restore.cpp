@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,44 @@ bool present(const fs::path& p) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(p, ec));
 }
+
+// The folders a restore makes for a data folder that is not there yet: only the owner may enter
+// them (0700), and a restore that fails takes them away again with the lock file, so that a
+// wrong password leaves nothing behind.
+class NewFolders {
+ public:
+  explicit NewFolders(const fs::path& data_dir) : data_dir_(data_dir.lexically_normal()) {
+    if (!data_dir_.has_filename() && data_dir_.has_parent_path()) data_dir_ = data_dir_.parent_path();  // "a/b/"
+    std::vector<fs::path> missing;
+    for (fs::path p = data_dir_; !p.empty() && !present(p); p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      if (::mkdir(it->c_str(), 0700) != 0) {
+        if (errno == EEXIST) continue;  // made by someone else meanwhile: theirs to keep
+        throw RestoreError(fmt::format("Cannot create the data folder {}: {}", it->string(), std::strerror(errno)));
+      }
+      made_.push_back(*it);
+      ::chmod(it->c_str(), 0700);  // whatever the umask took away
+    }
+  }
+  NewFolders(const NewFolders&) = delete;
+  NewFolders& operator=(const NewFolders&) = delete;
+  ~NewFolders() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      std::error_code ec;
+      if (*it == data_dir_) fs::remove(data_dir_ / kLockFile, ec);
+      fs::remove(*it, ec);  // only when empty
+    }
+  }
+  // The restore went through: the folders stay.
+  void keep() { made_.clear(); }
+
+ private:
+  fs::path data_dir_;
+  std::vector<fs::path> made_;
+};
 
 struct Staging {
   fs::path path;
@@ -79,6 +118,7 @@ std::string free_stamp(const fs::path& data_dir, const std::string& stamp) {
 
 RestoreResult restore_backup(const fs::path& file, const fs::path& data_dir, std::string_view password,
                              const std::string& stamp) {
+  NewFolders made(data_dir);  // declared first: it cleans up after the lock and staging are gone
   std::optional<DataFolderLock> lock;
   try {
     lock = DataFolderLock::exclusive(data_dir);
@@ -137,6 +177,7 @@ RestoreResult restore_backup(const fs::path& file, const fs::path& data_dir, std
     throw RestoreError(fmt::format("The backup could not be put in place ({}); the data folder was left as it was.",
                                    e.what()));
   }
+  made.keep();
   return result;
 }
 

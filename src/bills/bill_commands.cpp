@@ -36,7 +36,8 @@ void register_bill_commands(ipc::CommandTable& table) {
              secure_move_stock});
   table.add({"generate_sku", {token, text("categoryPrefix")}, generate_sku});
   table.add({"secure_delete_inventory_item", {token, text("itemId")}, secure_delete_inventory_item});
-  table.add({"save_item_photo", {token, text("itemId"), text("dataBase64")}, save_item_photo});
+  // Decoding and writing up to 10 MB of picture keeps the command thread free for the counter.
+  table.add({"save_item_photo", {token, text("itemId"), text("dataBase64")}, save_item_photo, ipc::RunsOn::Async});
 
   table.add({"generate_gstr1", {token, text("startDate"), text("endDate")}, generate_gstr1});
 }

@@ -120,9 +120,10 @@ bool receives_money(const BillData& b) {
 
 // The admin a `creditOverride` {employeeId, pin} names, when their PIN checks out. Checked before
 // the save takes the database lock (bcrypt takes a fifth of a second).
-std::optional<std::string> override_admin(ipc::CommandContext& ctx, const Json& override) {
+std::optional<std::string> override_admin(ipc::CommandContext& ctx, const std::string& caller, const Json& override) {
   if (!override.is_object()) return std::nullopt;
-  return auth::check_admin_pin(ctx.app, text_field(override, "employeeId"), text_field(override, "pin")).admin_id;
+  return auth::check_admin_pin(ctx.app, caller, text_field(override, "employeeId"), text_field(override, "pin"))
+      .admin_id;
 }
 
 // The customer's advance and older dues, in the bill's transaction. An edit first undoes what the
@@ -216,7 +217,7 @@ Result secure_save_bill(CommandContext& ctx, const Args& args) {
   if (!same_rupees(settlement.advance_used, paid.advance_credit)) throw CommandError(msg::kAdvanceUsedMismatch);
   if (receives_money(b) && cash_limit_reached(paid.cash)) throw CommandError(msg::kCashReceiptBlock);
   if (settlement.any() && !b.customer) throw CommandError(msg::kSettlementNeedsCustomer);
-  const auto admin = override_admin(ctx, args.opt_json("creditOverride"));
+  const auto admin = override_admin(ctx, user, args.opt_json("creditOverride"));
 
   std::string before = "{}";
   std::vector<std::string> urd_numbers;

@@ -114,6 +114,26 @@ constexpr std::array<SpeedIndex, 18> kSpeedIndexes = {{
 // of bills each one is a full scan, and start-up must stay quick.
 constexpr int kValueRepairsVersion = 1;
 
+// Approving a bill over a customer's credit limit became a permission of its own (it was once
+// given to every role whose id held "admin"): the stored admin role gains it once. A shop that
+// takes it away later keeps it away. Maps that are not JSON objects grant nothing and are left.
+constexpr int kAdminApprovesCreditVersion = 2;
+constexpr const char* kAdminApprovesCredit =
+    "UPDATE roles SET permissions = CASE WHEN json_type(permissions, '$.billing') = 'object' "
+    "THEN json_set(permissions, '$.billing.approve_credit', json('true')) "
+    "ELSE json_set(permissions, '$.billing', json_object('approve_credit', json('true'))) END "
+    "WHERE id = 'admin' AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' ELSE 0 END";
+
+// Reading customers became a permission the desk's customer field needs: the stored cashier and
+// manager roles, which bill and add customers, gain it once; a shop that takes it away keeps it away.
+constexpr int kDeskReadsCustomersVersion = 3;
+constexpr const char* kDeskReadsCustomers =
+    "UPDATE roles SET permissions = CASE WHEN json_type(permissions, '$.customers') = 'object' "
+    "THEN json_set(permissions, '$.customers.view', json('true')) "
+    "ELSE json_set(permissions, '$.customers', json_object('view', json('true'))) END "
+    "WHERE id IN ('cashier', 'manager') AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' "
+    "ELSE 0 END";
+
 bool has_column(Connection& conn, std::string_view table, std::string_view column) {
   Statement st(conn, "SELECT COUNT(*) > 0 FROM pragma_table_info(?1) WHERE name = ?2");
   st.bind_text(1, table);
@@ -186,6 +206,14 @@ void migrate(Connection& conn) {
   if (!repaired) {
     repair_values(conn);
     record(conn, kValueRepairsVersion);
+  }
+  if (!recorded(conn, kAdminApprovesCreditVersion)) {
+    exec_one(conn, kAdminApprovesCredit);
+    record(conn, kAdminApprovesCreditVersion);
+  }
+  if (!recorded(conn, kDeskReadsCustomersVersion)) {
+    exec_one(conn, kDeskReadsCustomers);
+    record(conn, kDeskReadsCustomersVersion);
   }
   add_speed_indexes(conn);
 }

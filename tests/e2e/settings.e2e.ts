@@ -207,5 +207,13 @@ describe('settings', () => {
     // Sections that store nothing stay as they are.
     await openSection('About');
     expect(await page.getByText('Only an administrator can change these settings.').count()).toBe(0);
+    // A backup carries every record away: no backup form and no restore command for a cashier.
+    await openSection('Backup');
+    await expect
+      .poll(() => page.getByText('Backups hold every record of the shop, so only staff who may change settings can make one').isVisible())
+      .toBe(true);
+    expect(await page.getByRole('button', { name: 'Back up to USB' }).count()).toBe(0);
+    expect(await page.getByText('Restore a backup').count()).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'settings-backup-cashier.png'), animations: 'disabled' });
   });
 });

@@ -28,7 +28,9 @@ describe('first run, sign-in and the statement catalogue over the bridge', () =>
       'Setup has already been completed on this computer.',
     );
 
-    expect((await call('login', { employeeId: 'OWNER', pin: '0000' })).value.message).toBe('Invalid PIN');
+    // A wrong PIN and an unknown ID are told apart by nothing.
+    expect((await call('login', { employeeId: 'OWNER', pin: '0000' })).value.message).toBe('Employee ID or PIN is not right.');
+    expect((await call('login', { employeeId: 'NOBODY', pin: '2580' })).value.message).toBe('Employee ID or PIN is not right.');
     const login = (await call('login', { employeeId: 'OWNER', pin: '2580' })).value;
     expect(login).toMatchObject({ success: true, name: 'Meera', role_id: 'admin', is_super_admin: true, message: 'Login successful' });
     const token: string = login.token;

@@ -85,6 +85,18 @@ afterAll(async () => {
 });
 
 describe('users and roles in a browser', () => {
+  it('refuses an unknown ID and a wrong PIN in the same words', async () => {
+    await page.getByLabel('Employee ID').waitFor({ timeout: 10_000 });
+    for (const [employeeId, pin] of [['OWNER', '0000'], ['NOBODY', OWNER_PIN]] as const) {
+      await page.getByLabel('Employee ID').fill(employeeId);
+      await page.getByLabel('Secure PIN').fill(pin);
+      await page.getByRole('button', { name: 'Access System' }).click();
+      await expect.poll(() => page.getByRole('alert').textContent()).toBe('Employee ID or PIN is not right.');
+    }
+    await page.screenshot({ path: join(artifacts, 'signin-refused.png'), animations: 'disabled' });
+    expect(route()).toBe('/');
+  });
+
   it('adds a user after refusing what the dialog checks, and the user signs in', async () => {
     await signIn('OWNER', OWNER_PIN);
     await openUsersSection();
@@ -183,8 +195,8 @@ describe('users and roles in a browser', () => {
     await expect.poll(() => roleList.getByRole('button', { name: /Counter Lead/ }).getAttribute('aria-current')).toBe('true');
 
     const grid = page.getByRole('table', { name: 'Permissions: Counter Lead' });
-    const approves = page.getByText(/its users may also approve a bill over a customer's credit limit/);
-    expect(await approves.count()).toBe(0);
+    // Approving a bill over the credit limit is a permission of its own, not the Cashier's.
+    expect(await grid.getByRole('switch', { name: 'Billing: Approve credit' }).getAttribute('aria-checked')).toBe('false');
     const staffList = grid.getByRole('switch', { name: 'Staff list: View' });
     expect(await grid.getByRole('switch', { name: 'Billing: Create' }).getAttribute('aria-checked')).toBe('true');
     expect(await staffList.getAttribute('aria-checked')).toBe('false');
@@ -203,7 +215,9 @@ describe('users and roles in a browser', () => {
     // The admin role may not be emptied: switching its permissions off one by one stops at the last.
     await roleList.getByRole('button', { name: /Admin/ }).click();
     const adminGrid = page.getByRole('table', { name: 'Permissions: Admin' });
-    await expect.poll(() => approves.count()).toBe(1);
+    await expect.poll(() => adminGrid.getByRole('switch', { name: 'Billing: Approve credit' }).getAttribute('aria-checked')).toBe('true');
+    await page.mouse.move(0, 0);
+    await page.screenshot({ path: join(artifacts, 'roles-grid-admin.png'), animations: 'disabled' });
     const adminOn = adminGrid.locator('[role="switch"][aria-checked="true"]');
     for (let left = await adminOn.count(); left > 1; left--) {
       await adminOn.first().click();
@@ -254,5 +268,27 @@ describe('users and roles in a browser', () => {
     const token = await page.evaluate(() => JSON.parse(sessionStorage.getItem('orvenil.session')!).token);
     const refused = await call('save_role', { token, id: 'counter_lead', name: 'Counter Lead', permissions: {} });
     expect(refused.error).toBe('Only a Super Admin can change roles.');
+  });
+
+  it('a new PIN of ones own needs the current one', async () => {
+    await openTab('Users');
+    await expect.poll(() => visible(userRow('RAVI'))).toBe(true);
+    await userRow('RAVI').getByRole('button', { name: 'Edit Ravi K' }).click();
+    const edit = dialog('Edit User');
+    await edit.getByLabel('New PIN (Leave blank to keep current)').fill('7391');
+    await edit.getByRole('button', { name: 'Save User' }).click();
+    await expectDialogError(edit, 'Enter your current PIN to set a new one.');
+    await edit.getByLabel('Current PIN').fill('0000');
+    await edit.getByRole('button', { name: 'Save User' }).click();
+    await expect.poll(() => edit.getByRole('alert').textContent(), { timeout: 10_000 }).toBe('Your current PIN is not right.');
+    await page.screenshot({ path: join(artifacts, 'users-own-pin.png'), animations: 'disabled' });
+    await edit.getByLabel('Current PIN').fill(RAVI_PIN);
+    await edit.getByRole('button', { name: 'Save User' }).click();
+    // Two PIN hashes: the current one checked, the new one made.
+    await expect.poll(() => edit.count(), { timeout: 10_000 }).toBe(0);
+
+    await signOut();
+    await signIn('RAVI', '7391');
+    expect(await sessionUser()).toMatchObject({ name: 'Ravi K' });
   });
 });

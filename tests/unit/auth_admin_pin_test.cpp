@@ -21,10 +21,21 @@ class AdminPin : public test::AuthTest {
 
   void SetUp() override {
     app->sign_in_limiter = std::make_shared<auth::SignInLimiter>(time.clock());
+    app->db.with([](db::Connection& c) {
+      c.exec(R"(INSERT INTO roles (id, name, permissions) VALUES
+        ('approver', 'Approver', '{"billing": {"approve_credit": true}}'),
+        ('sub_admin_trainee', 'Sub-admin trainee', '{}'),
+        ('store_admin', 'Store Admin', '{"billing": {"view": true, "create": true, "edit": true, "delete": true}}'),
+        ('loose', 'Loose', '{"billing": {"approve_credit": "true"}}'))");
+    });
     add_user({.id = "usr_boss", .employee_id = "BOSS", .super_admin = true, .role_id = "cashier", .pin = "1111"});
-    add_user({.id = "usr_adm", .employee_id = "ADM", .role_id = "Store-ADMIN", .pin = "2222"});
+    add_user({.id = "usr_adm", .employee_id = "ADM", .role_id = "approver", .pin = "2222"});
     add_user({.id = "usr_cash", .employee_id = "CASH", .role_id = "cashier", .pin = "3333"});
     add_user({.id = "usr_old", .employee_id = "OLD", .active = false, .role_id = "admin", .pin = "4444"});
+    add_user({.id = "usr_ra", .employee_id = "RA", .role_id = "admin", .pin = "5555"});
+    add_user({.id = "usr_tr", .employee_id = "TRAINEE", .role_id = "sub_admin_trainee", .pin = "6666"});
+    add_user({.id = "usr_sa", .employee_id = "STORE", .role_id = "store_admin", .pin = "7777"});
+    add_user({.id = "usr_lo", .employee_id = "LOOSE", .role_id = "loose", .pin = "8888"});
     cashier = session_for("usr_cash");
   }
 
@@ -42,14 +53,19 @@ TEST_F(AdminPin, OnlyAnActiveAdminWithTheRightPinIsGranted) {
     Json answer;
   } cases[] = {
       {"BOSS", "1111", {{"authorized", true}, {"userId", "usr_boss"}}},  // super admin, whatever the role
-      {"ADM", "2222", {{"authorized", true}, {"userId", "usr_adm"}}},    // "admin" in the role id, any case
+      {"ADM", "2222", {{"authorized", true}, {"userId", "usr_adm"}}},    // the role grants approve_credit
+      {"RA", "5555", {{"authorized", true}, {"userId", "usr_ra"}}},      // the admin role start-up adds
       {"CASH", "3333", refused()},                                       // right PIN, not an admin
+      {"TRAINEE", "6666", refused()},  // "admin" in the role's id and name grants nothing
+      {"STORE", "7777", refused()},    // every other billing action, but not approving credit
+      {"LOOSE", "8888", refused()},    // only the JSON value true grants
       {"ADM", "9999", refused()},
       {"ADM", "2222 ", refused()},  // no trimming, as at sign-in
       {"OLD", "4444", refused()},   // inactive
       {"NOBODY", "1111", refused()},
   };
   for (const auto& c : cases) {
+    time.advance(1h);  // the cashier's wrong PINs of the case before are forgotten
     const auto runs = auth::bcrypt_runs();
     const auto r = verify(c.employee_id, c.pin);
     ASSERT_TRUE(r.ok()) << c.employee_id << ": " << r.error();
@@ -65,7 +81,9 @@ TEST_F(AdminPin, OnlyAnActiveAdminWithTheRightPinIsGranted) {
     {"user_id": "usr_cash", "module": "auth", "action": "admin_authorize", "record_ref": "usr_boss",
      "after_state": "{\"adminUserId\":\"usr_boss\",\"employeeId\":\"BOSS\"}"},
     {"user_id": "usr_cash", "module": "auth", "action": "admin_authorize", "record_ref": "usr_adm",
-     "after_state": "{\"adminUserId\":\"usr_adm\",\"employeeId\":\"ADM\"}"}])"));
+     "after_state": "{\"adminUserId\":\"usr_adm\",\"employeeId\":\"ADM\"}"},
+    {"user_id": "usr_cash", "module": "auth", "action": "admin_authorize", "record_ref": "usr_ra",
+     "after_state": "{\"adminUserId\":\"usr_ra\",\"employeeId\":\"RA\"}"}])"));
 }
 
 TEST_F(AdminPin, TheCallerMustBeSignedIn) {
@@ -78,22 +96,34 @@ TEST_F(AdminPin, TheCallerMustBeSignedIn) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM audit_log"), 0);
 }
 
-TEST_F(AdminPin, WrongPinsCountWithSignInsAndLockTheIdOut) {
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(call("login", {{"employeeId", "ADM"}, {"pin", "0000"}}).value()["message"], "Invalid PIN");
-  }
-  EXPECT_EQ(verify("ADM", "0000").value(), refused());
-  EXPECT_EQ(verify("ADM", "0000").value(), refused());  // the fifth wrong PIN for ADM
-
+TEST_F(AdminPin, WrongPinsCountAgainstTheCallerNeverTheAdmin) {
   const std::string locked = "Too many wrong PINs. Try again in 5 minutes.";
+  const auto login = [&](const char* employee_id, const char* pin) {
+    return call("login", {{"employeeId", employee_id}, {"pin", pin}}).value()["message"];
+  };
+  // Four guesses at the owner's PIN, then the cashier's own right PIN: it resets nothing.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(verify("BOSS", "0000").value(), refused()) << i;
+  EXPECT_EQ(verify("CASH", "3333").value(), refused());  // the fifth
+
   const auto runs = auth::bcrypt_runs();
-  EXPECT_EQ(verify("ADM", "2222").value(), refused(locked));
-  EXPECT_EQ(call("login", {{"employeeId", "ADM"}, {"pin", "2222"}}).value()["message"], locked);
+  EXPECT_EQ(verify("BOSS", "1111").value(), refused(locked));
+  EXPECT_EQ(verify("ADM", "2222").value(), refused(locked));  // whichever admin is named
   EXPECT_EQ(auth::bcrypt_runs(), runs);
 
+  // The owner signs in, and approves on another's screen; the cashier still signs in too.
+  EXPECT_EQ(login("BOSS", "1111"), "Login successful");
+  const std::string manager = session_for("usr_adm");
+  EXPECT_EQ(verify("BOSS", "1111", manager).value(), (Json{{"authorized", true}, {"userId", "usr_boss"}}));
+  EXPECT_EQ(login("CASH", "3333"), "Login successful");
+  // Sign-in guesses at an ID are a count of their own, whatever text they send.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(login("usr_adm", "0000"), "Employee ID or PIN is not right.");
+  EXPECT_EQ(verify("ADM", "2222", manager).value(), (Json{{"authorized", true}, {"userId", "usr_adm"}}));
+
   time.advance(5min);
-  EXPECT_EQ(verify("ADM", "2222").value(), (Json{{"authorized", true}, {"userId", "usr_adm"}}));
-  EXPECT_EQ(app->sign_in_limiter->size(), 0u);  // a right PIN forgets the count, as a sign-in does
+  EXPECT_EQ(verify("BOSS", "1111").value(), (Json{{"authorized", true}, {"userId", "usr_boss"}}));
+  // A grant forgets the cashier's count: five more wrong PINs are needed for the next lock-out.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(verify("BOSS", "0000").value(), refused()) << i;
+  EXPECT_EQ(verify("BOSS", "1111").value(), (Json{{"authorized", true}, {"userId", "usr_boss"}}));
 }
 
 }  // namespace

@@ -37,10 +37,12 @@ class SignIn : public test::AuthTest {
 };
 
 const std::string kLocked5 = "Too many wrong PINs. Try again in 5 minutes.";
+// One refusal for an unknown ID, a wrong PIN and an inactive account with a wrong PIN.
+const std::string kRefused = "Employee ID or PIN is not right.";
 
 TEST_F(SignIn, FiveWrongPinsLockTheIdOutAndARightPinAfterwardsResets) {
   add_user({.id = "usr_a", .employee_id = "ASHA", .pin = "1234"});
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(counted_login("ASHA", "9999"), (Counted{"Invalid PIN", 1})) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(counted_login("ASHA", "9999"), (Counted{kRefused, 1})) << i;
 
   // Locked out: even the right PIN is refused, and no hash is checked.
   EXPECT_EQ(counted_login("ASHA", "1234"), (Counted{kLocked5, 0}));
@@ -56,14 +58,14 @@ TEST_F(SignIn, FiveWrongPinsLockTheIdOutAndARightPinAfterwardsResets) {
   time.advance(1s);
   EXPECT_EQ(login("ASHA", "1234"), "Login successful");
   EXPECT_EQ(app->sign_in_limiter->size(), 0u);  // the count and the run of lock-outs are gone
-  EXPECT_EQ(login("ASHA", "9999"), "Invalid PIN");
+  EXPECT_EQ(login("ASHA", "9999"), kRefused);
 }
 
 TEST_F(SignIn, UnknownIdsAreLockedOutTheSameWay) {
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(counted_login("GHOST", "1234"), (Counted{"User not found", 1}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(counted_login("GHOST", "1234"), (Counted{kRefused, 1}));
   EXPECT_EQ(counted_login("GHOST", "1234"), (Counted{kLocked5, 0}));
   time.advance(5min);
-  EXPECT_EQ(login("GHOST", "1234"), "User not found");
+  EXPECT_EQ(login("GHOST", "1234"), kRefused);
 }
 
 TEST_F(SignIn, EveryRefusalChecksOneHashAndTakesAsLong) {
@@ -80,9 +82,14 @@ TEST_F(SignIn, EveryRefusalChecksOneHashAndTakesAsLong) {
   struct Case {
     std::string employee_id, pin, message;
   } cases[] = {
-      {"NOBODY", "1234", "User not found"}, {"GONE", "1234", "Account is inactive"},
-      {"TWO", "1234", "Account is inactive"}, {"NOHASH", "1234", "Invalid PIN"},
-      {"BROKEN", "1234", "Invalid PIN"},     {"ACTIVE", "9999", "Invalid PIN"},
+      {"NOBODY", "1234", kRefused},
+      // Only the right PIN learns that the account is switched off.
+      {"GONE", "1234", "Account is inactive"},
+      {"GONE", "9999", kRefused},
+      {"TWO", "1234", "Account is inactive"},
+      {"NOHASH", "1234", kRefused},
+      {"BROKEN", "1234", kRefused},
+      {"ACTIVE", "9999", kRefused},
   };
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();
@@ -108,7 +115,7 @@ TEST_F(SignIn, WrongPinsSideBySideCannotPassTheLimit) {
     });
   }
   done.wait();
-  EXPECT_EQ(answers, (std::map<std::string, int>{{"Invalid PIN", 5}, {kLocked5, 3}}));
+  EXPECT_EQ(answers, (std::map<std::string, int>{{kRefused, 5}, {kLocked5, 3}}));
   EXPECT_EQ(auth::bcrypt_runs() - before, 5u);
 }
 
@@ -122,7 +129,7 @@ TEST_F(SignIn, SetupStatusDoesNotWaitForLoginsBeingHashed) {
   for (int i = 0; i < kLogins; ++i) {
     dispatcher.dispatch("login", {{"employeeId", "GHOST" + std::to_string(i)}, {"pin", "1234"}}, "main",
                         [finished, &done](ipc::Result r) {
-                          EXPECT_EQ(r.value().at("message"), "User not found");
+                          EXPECT_EQ(r.value().at("message"), kRefused);
                           ++*finished;
                           done.count_down();
                         });

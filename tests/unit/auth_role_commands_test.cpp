@@ -244,6 +244,7 @@ TEST(KnownPermissions, CoverEverythingTheBackEndAsksAbout) {
   std::set<std::pair<std::string, std::string>> asked = {
       {"billing", "create"}, {"billing", "edit"}, {"billing", "delete"},
       {"inventory", "edit"}, {"inventory", "delete"}, {"urd", "manage"},
+      {"billing", "approve_credit"}, {"settings", "edit"},
   };
   for (const auto& e : db::catalogue_entries()) {
     if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));

@@ -15,10 +15,10 @@ using ipc::Json;
 namespace {
 
 const Json kCashier = Json::parse(R"({"billing": {"create": true}, "inventory": {"edit": true},
-                                      "urd": {"manage": true}, "customers": {"create": true, "edit": true}})");
+                                      "urd": {"manage": true}, "customers": {"view": true, "create": true, "edit": true}})");
 const Json kManager = Json::parse(R"({"billing": {"create": true, "edit": true, "delete": true},
                                       "inventory": {"edit": true, "delete": true}, "urd": {"manage": true},
-                                      "customers": {"create": true, "edit": true, "delete": true}})");
+                                      "customers": {"view": true, "create": true, "edit": true, "delete": true}})");
 
 class DefaultRoles : public test::AuthTest {
  protected:
@@ -83,6 +83,95 @@ TEST_F(DefaultRoles, AnAdminMayDoEveryActionTheBackEndAsksAbout) {
     EXPECT_EQ(may("usr_c", module, action), kCashier.contains(module) && kCashier[module].contains(action))
         << module << "." << action;
   }
+}
+
+TEST_F(DefaultRoles, OnlyTheAdminRoleApprovesCredit) {
+  EXPECT_EQ(map_of(roles()["admin"])["billing"]["approve_credit"], true);
+  EXPECT_FALSE(map_of(roles()["manager"])["billing"].contains("approve_credit"));
+  EXPECT_FALSE(map_of(roles()["cashier"])["billing"].contains("approve_credit"));
+}
+
+// A file from before approving credit was a permission: its stored admin role gains it once.
+TEST_F(DefaultRoles, AStoredAdminRoleGainsApprovingCreditOnce) {
+  const auto start_again = [&] {
+    app.reset();
+    app = app::initialize(dir.path() / "data");
+  };
+  const auto approves = [&](const char* role) {
+    const Json map = Json::parse(roles()[role][1].get<std::string>(), nullptr, false);
+    return map.is_object() && map.contains("billing") && map["billing"].value("approve_credit", false);
+  };
+  struct Case {
+    const char* what;
+    const char* stored;  // the admin role's map before the start
+    bool approves;
+  } cases[] = {
+      {"a map as the role editor stores it", R"({"billing": {"view": true, "create": true}, "settings": {"edit": true}})",
+       true},
+      {"no billing entry", R"({"reports": {"view": true}})", true},
+      {"a billing entry that is not a set of actions", R"({"billing": true})", true},
+      {"not JSON: left as it is", "not json", false},
+      {"a list: left as it is", "[1]", false},
+  };
+  for (const auto& c : cases) {
+    app->db.with([&](db::Connection& conn) {
+      conn.exec("DELETE FROM migrations WHERE version = 2");
+      conn.exec(R"(INSERT OR REPLACE INTO roles (id, name, permissions) VALUES
+          ('sub_admin', 'Sub-admin trainee', '{}'), ('cashier', 'Cashier', '{"billing": {"create": true}}'))");
+      db::execute(conn, "UPDATE roles SET permissions = ? WHERE id = 'admin'", {std::string(c.stored)});
+    });
+    start_again();
+    EXPECT_EQ(approves("admin"), c.approves) << c.what;
+    if (c.approves) {
+      // Whatever else it granted, it still grants.
+      const Json before = Json::parse(c.stored);
+      const Json after = map_of(roles()["admin"]);
+      for (const auto& [module, actions] : before.items()) {
+        if (!actions.is_object()) continue;
+        for (const auto& [action, value] : actions.items()) EXPECT_EQ(after[module][action], value) << c.what;
+      }
+    } else {
+      EXPECT_EQ(roles()["admin"][1], c.stored) << c.what;
+    }
+    EXPECT_FALSE(approves("sub_admin")) << c.what;
+    EXPECT_FALSE(approves("cashier")) << c.what;
+  }
+
+  // Taken away by the shop, it stays away at the next start.
+  app->db.with([](db::Connection& conn) {
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"approve_credit": false}}' WHERE id = 'admin')");
+  });
+  start_again();
+  EXPECT_FALSE(approves("admin"));
+}
+
+TEST_F(DefaultRoles, StoredDeskRolesGainReadingCustomersOnce) {
+  const auto reads = [&](const char* role) {
+    const Json map = Json::parse(roles()[role][1].get<std::string>(), nullptr, false);
+    return map.is_object() && map.contains("customers") && map["customers"].value("view", false);
+  };
+  app->db.with([](db::Connection& conn) {
+    conn.exec("DELETE FROM migrations WHERE version = 3");
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"create": true}, "customers": {"create": true}}'
+                 WHERE id = 'cashier')");
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"delete": true}}' WHERE id = 'manager')");
+    conn.exec(R"(INSERT OR REPLACE INTO roles (id, name, permissions) VALUES ('trainee', 'Trainee', '{}'))");
+  });
+  app.reset();
+  app = app::initialize(dir.path() / "data");
+  EXPECT_TRUE(reads("cashier"));
+  EXPECT_EQ(map_of(roles()["cashier"])["customers"]["create"], true);
+  EXPECT_TRUE(reads("manager"));
+  EXPECT_EQ(map_of(roles()["manager"])["billing"]["delete"], true);
+  EXPECT_FALSE(reads("trainee"));
+
+  // Taken away by the shop, it stays away at the next start.
+  app->db.with([](db::Connection& conn) {
+    conn.exec(R"(UPDATE roles SET permissions = '{"customers": {"view": false}}' WHERE id = 'cashier')");
+  });
+  app.reset();
+  app = app::initialize(dir.path() / "data");
+  EXPECT_FALSE(reads("cashier"));
 }
 
 class SignInMap : public DefaultRoles {

@@ -3,6 +3,7 @@
 #include "auth/identity.hpp"
 #include "auth/messages.hpp"
 #include "auth/permissions.hpp"
+#include "auth/rules.hpp"
 #include "auth_support.hpp"
 
 using namespace orv;
@@ -186,13 +187,112 @@ TEST_F(SaveUser, DeactivatingYourselfEndsYourOwnSessionButTheLastSuperAdminStays
 
 TEST_F(SaveUser, ChangingYourOwnNameOrPinKeepsYouSignedIn) {
   const auto cash = session_for("usr_c");
-  ASSERT_EQ(edit(cash, "usr_c", {{"name", "Cash Kumar"}, {"pin", "4321"}}).value(), "User updated");
+  ASSERT_EQ(edit(cash, "usr_c", {{"name", "Cash Kumar"}, {"pin", "4321"}, {"currentPin", "1234"}}).value(),
+            "User updated");
   EXPECT_TRUE(signed_in(cash));
   // The fields a cashier may not change are ignored, and so they end nothing.
   ASSERT_EQ(edit(cash, "usr_c", {{"roleId", "admin"}, {"isSuperAdmin", 1}, {"isActive", 0}}).value(), "User updated");
   EXPECT_TRUE(signed_in(cash));
   EXPECT_EQ(query("SELECT role_id, is_super_admin, is_active FROM users WHERE id = 'usr_c'")[0],
             (Json{{"role_id", "cashier"}, {"is_super_admin", 0}, {"is_active", 1}}));
+}
+
+TEST_F(SaveUser, NamesAreTrimmedAndAtMostAHundredCharacters) {
+  const auto boss = session_for("usr_boss");
+  const auto cash = session_for("usr_c");
+  const std::string refused = "Enter a name (up to 100 characters).";
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "अ";  // 300 bytes, 100 characters
+  struct Case {
+    std::string name;
+    std::string error;  // empty: stored, trimmed
+  } cases[] = {
+      {"  Cash Kumar  ", ""}, {hundred, ""}, {hundred + "a", refused}, {std::string(101, 'a'), refused},
+      {"   ", refused},       {"", refused}, {"Cash\nKumar", refused}, {std::string("Cash\0", 5), refused},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [who, token] : {std::pair{"super admin", boss}, std::pair{"own row", cash}}) {
+      const auto r = edit(token, "usr_c", {{"name", c.name}});
+      if (c.error.empty()) {
+        ASSERT_TRUE(r.ok()) << who << ": " << r.error();
+        EXPECT_EQ(value("SELECT name FROM users WHERE id = 'usr_c'"), auth::trim_spaces(c.name)) << who;
+      } else {
+        EXPECT_EQ(r.error(), c.error) << who << " " << c.name.size();
+      }
+    }
+    if (!c.error.empty()) {
+      EXPECT_EQ(create(boss, {{"name", c.name}}).error(), c.error) << c.name.size();
+    }
+  }
+}
+
+TEST_F(SaveUser, OnlyARoleThatExistsCanBeGiven) {
+  add_user({.id = "usr_old", .employee_id = "OLD", .role_id = "counter_old"});  // an id from an older build
+  const auto boss = session_for("usr_boss");
+  const std::string before = everything();
+  EXPECT_EQ(create(boss, {{"roleId", "owner"}}).error(), "No such role.");
+  EXPECT_EQ(create(boss, {{"roleId", ""}}).error(), "No such role.");
+  EXPECT_EQ(edit(boss, "usr_c", {{"roleId", "Admin"}}).error(), "No such role.");  // ids are exact
+  EXPECT_EQ(edit(boss, "usr_c", {{"roleId", "counter_old"}}).error(), "No such role.");
+  EXPECT_EQ(everything(), before);
+
+  // Its own older id stays with a user whose name is changed; the roles start-up adds are given.
+  ASSERT_EQ(edit(boss, "usr_old", {{"name", "Old Hand"}}).value(), "User updated");
+  EXPECT_EQ(value("SELECT role_id FROM users WHERE id = 'usr_old'"), "counter_old");
+  ASSERT_EQ(edit(boss, "usr_c", {{"roleId", "manager"}}).value(), "User updated");
+  ASSERT_EQ(create(boss, {{"roleId", "admin"}}).value(), "User created");
+  // A cashier's own save ignores the role it sends, known or not.
+  EXPECT_EQ(edit(session_for("usr_c"), "usr_c", {{"roleId", "owner"}}).value(), "User updated");
+}
+
+TEST_F(SaveUser, ANewPinOfYourOwnNeedsTheCurrentOne) {
+  test::FakeClock time;
+  app->sign_in_limiter = std::make_shared<auth::SignInLimiter>(time.clock());
+  const auto boss = session_for("usr_boss");
+  const auto cash = session_for("usr_c");
+  const auto pin_works = [&](const char* employee_id, const char* pin) {
+    return call("login", {{"employeeId", employee_id}, {"pin", pin}}).value()["success"] == true;
+  };
+  struct Case {
+    const char* what;
+    std::string token, id;
+    Json fields;
+    std::string error;  // empty: saved
+  } cases[] = {
+      {"no current PIN", cash, "usr_c", {{"pin", "4321"}}, "Enter your current PIN to set a new one."},
+      {"an empty one", cash, "usr_c", {{"pin", "4321"}, {"currentPin", ""}}, "Enter your current PIN to set a new one."},
+      {"a wrong one", cash, "usr_c", {{"pin", "4321"}, {"currentPin", "9999"}}, "Your current PIN is not right."},
+      {"not trimmed", cash, "usr_c", {{"pin", "4321"}, {"currentPin", "1234 "}}, "Your current PIN is not right."},
+      {"a super admin's own, too", boss, "usr_boss", {{"pin", "4321"}}, "Enter your current PIN to set a new one."},
+      {"the name alone needs none", cash, "usr_c", {{"name", "Cash K"}}, ""},
+      {"a super admin resets another's", boss, "usr_c", {{"pin", "5555"}}, ""},
+      {"the right one", cash, "usr_c", {{"pin", "4321"}, {"currentPin", "5555"}}, ""},
+      {"the boss's right one", boss, "usr_boss", {{"pin", "8888"}, {"currentPin", "1234"}}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = edit(c.token, c.id, c.fields);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.ok()) << c.what << ": " << r.error();
+    } else {
+      EXPECT_EQ(r.error(), c.error) << c.what;
+    }
+  }
+  EXPECT_TRUE(pin_works("CASH", "4321"));
+  EXPECT_TRUE(pin_works("BOSS", "8888"));
+
+  // Wrong current PINs lock the user's PIN changes out, not their sign-in, and not anyone else's.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(edit(cash, "usr_c", {{"pin", "1111"}, {"currentPin", "0000"}}).error(), "Your current PIN is not right.");
+  }
+  const auto runs = auth::bcrypt_runs();
+  EXPECT_EQ(edit(cash, "usr_c", {{"pin", "1111"}, {"currentPin", "4321"}}).error(),
+            "Too many wrong PINs. Try again in 5 minutes.");
+  EXPECT_EQ(auth::bcrypt_runs(), runs);
+  EXPECT_TRUE(pin_works("CASH", "4321"));
+  EXPECT_TRUE(edit(boss, "usr_boss", {{"pin", "1234"}, {"currentPin", "8888"}}).ok());
+  time.advance(std::chrono::minutes(5));
+  EXPECT_TRUE(edit(cash, "usr_c", {{"pin", "1111"}, {"currentPin", "4321"}}).ok());
+  EXPECT_TRUE(pin_works("CASH", "1111"));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <cctype>
+#include <csignal>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -6,6 +9,7 @@
 #include "backup/backup_commands.hpp"
 #include "backup/backup_writer.hpp"
 #include "backup/messages.hpp"
+#include "backup/restore.hpp"
 #include "backup_support.hpp"
 #include "db/bind.hpp"
 #include "db_support.hpp"
@@ -35,6 +39,8 @@ TEST_F(TriggerBackup, RefusesBeforeTouchingAnyDrive) {
     std::string error;
   } cases[] = {
       {"no session", {{"token", "nobody"}, {"password", "long enough"}}, backup::msg::kUnauthorized},
+      {"a cashier, who may not change settings", {{"token", cashier}, {"password", "long enough"}}, backup::msg::kDenied},
+      {"a cashier with a short password", {{"token", cashier}, {"password", "abc"}}, backup::msg::kDenied},
       {"three characters", {{"token", token}, {"password", "abc"}}, backup::msg::kShortPassword},
       {"three characters in six bytes", {{"token", token}, {"password", "äöü"}}, backup::msg::kShortPassword},
       {"empty", {{"token", token}, {"password", ""}}, backup::msg::kShortPassword},
@@ -106,15 +112,27 @@ TEST_F(TriggerBackup, AFailedBackupLeavesNothingBehindAndSaysWhy) {
   } cases[] = {
       {"a file where the backup folder goes",
        [](const fs::path& stick) { test::write_text(stick / "OrvenilBackups", "in the way"); }, "OrvenilBackups"},
-      // Found only after the database copy is made and the file is half written.
-      {"a photo whose name cannot travel",
-       [this](const fs::path&) { test::write_text(app->data_dir / "photos" / "odd\\name.jpg", "x"); }, "odd\\name.jpg"},
+      // Found only after the database copy is made and the file is half written: the drive
+      // takes no more than 4 MB, and one photo is 8 MB.
+      {"a drive that fills up",
+       [this](const fs::path&) {
+         test::write_text(app->data_dir / "photos" / "items" / "big.webp", std::string(8 << 20, 'p'));
+         ::signal(SIGXFSZ, SIG_IGN);
+         rlimit small{};
+         ::getrlimit(RLIMIT_FSIZE, &small);
+         small.rlim_cur = 4 << 20;  // the soft limit only: it is put back below
+         ::setrlimit(RLIMIT_FSIZE, &small);
+       },
+       "cannot write to the backup drive"},
   };
+  rlimit unlimited{};
+  ::getrlimit(RLIMIT_FSIZE, &unlimited);
   for (const auto& c : cases) {
     const auto stick = drive(std::string("stick-") + c.what, true);
     drives->set({{stick, true}});
     c.spoil(stick);
     const auto answer = backup("four");
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
     ASSERT_FALSE(answer.ok()) << c.what;
     EXPECT_EQ(answer.error().rfind("Backup failed: ", 0), 0u) << answer.error();
     EXPECT_NE(answer.error().find(c.reason), std::string::npos) << answer.error();
@@ -129,6 +147,41 @@ TEST_F(TriggerBackup, AFailedBackupLeavesNothingBehindAndSaysWhy) {
   }
   const auto count = app->db.with([](db::Connection& c) { return test::scalar(c, "SELECT count(*) FROM backups"); });
   EXPECT_EQ(count, 0);
+}
+
+TEST_F(TriggerBackup, AFileWhoseNameCannotTravelIsLeftOutAndTheRestSaved) {
+  const auto stick = drive("stick", true);
+  drives->set({{stick, true}});
+  const auto photos = app->data_dir / "photos";
+  test::write_text(photos / "items" / "itm_1.webp", "ring");
+  test::write_text(photos / "items" / "itm\n2.webp", "line feed");  // as an unchecked item id once made
+  test::write_text(photos / "odd\\name.jpg", "backslash");
+  test::write_text(photos / "items" / "z-last.webp", "chain");
+
+  const auto answer = backup("four");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  fs::path file;
+  for (const auto& e : fs::directory_iterator(stick / "OrvenilBackups")) file = e.path();
+  EXPECT_EQ(answer.value(), "Backup saved to " + file.string() + " (" + backup::human_size(fs::file_size(file)) +
+                                "). 2 files were left out because their names cannot go into a backup: "
+                                "\"photos/items/itm\\n2.webp\", \"photos/odd\\\\name.jpg\".");
+  EXPECT_EQ(app->db.with([](db::Connection& c) { return test::scalar(c, "SELECT count(*) FROM backups"); }), 1);
+
+  // The backup restores with everything else.
+  const auto restored = dir.path() / "restored";
+  EXPECT_EQ(backup::restore_backup(file, restored, "four", "20260314-093005").photo_count, 2u);
+  EXPECT_EQ(test::folder_contents(restored / "photos"),
+            (std::map<std::string, std::string>{
+                {"items", "<folder>"}, {"items/itm_1.webp", "ring"}, {"items/z-last.webp", "chain"}}));
+
+  // One left out is named alone.
+  fs::remove(photos / "odd\\name.jpg");
+  const auto again = backup("four");
+  ASSERT_TRUE(again.ok()) << again.error();
+  const std::string one = ". 1 file was left out because its name cannot go into a backup: \"photos/items/itm\\n2.webp\".";
+  const std::string text = again.value().get<std::string>();
+  ASSERT_GE(text.size(), one.size());
+  EXPECT_EQ(text.substr(text.size() - one.size()), one) << text;
 }
 
 TEST_F(TriggerBackup, TwoBackupsInOneSecondKeepBothFiles) {

@@ -84,7 +84,10 @@ TEST_F(BackupDriveStatus, WithoutAMarkedDriveThereIsNoneAndNoBackups) {
   }
 }
 
-TEST_F(BackupDriveStatus, NamesWhatARestoreCommandNeeds) {
+TEST_F(BackupDriveStatus, NamesWhatARestoreCommandNeedsOnlyToThoseWhoMayBackUp) {
+  const auto stick = drive("stick", true);
+  drives->set({{stick, true}});
+  fake_backup(stick, "orvenil-20260314-093005.orvbak");
   const auto answer = status(token);
   ASSERT_TRUE(answer.ok()) << answer.error();
   const fs::path program = answer.value()["program"].get<std::string>();
@@ -93,6 +96,15 @@ TEST_F(BackupDriveStatus, NamesWhatARestoreCommandNeeds) {
   const fs::path data_dir = answer.value()["dataDir"].get<std::string>();
   EXPECT_TRUE(data_dir.is_absolute());
   EXPECT_TRUE(fs::equivalent(data_dir, app->data_dir));
+
+  // A cashier sees the drive and its backups, but not where the program and the data live.
+  const auto staff = status(cashier);
+  ASSERT_TRUE(staff.ok()) << staff.error();
+  EXPECT_TRUE(staff.value()["program"].is_null());
+  EXPECT_TRUE(staff.value()["dataDir"].is_null());
+  EXPECT_EQ(staff.value()["drive"], answer.value()["drive"]);
+  EXPECT_EQ(staff.value()["backups"], answer.value()["backups"]);
+  EXPECT_EQ(staff.value()["backups"].size(), 1u);
 }
 
 TEST_F(BackupDriveStatus, ListsTheBackupsOnTheDriveNewestFirst) {

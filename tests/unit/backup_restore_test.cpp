@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,44 @@ TEST_F(Restore, IntoAnEmptyFolderGivesTheSameRowsAndPhotos) {
   EXPECT_EQ(test::folder_contents(fresh / "photos"), photos_before);
   // The program starts on it.
   EXPECT_NO_THROW(app::initialize(fresh));
+}
+
+TEST_F(Restore, ANewFolderIsTheOwnersAloneAndAFailedRestoreLeavesNoneBehind) {
+  const auto parent = dir.path() / "new-parent";
+  const auto fresh = parent / "data";
+  test::write_text(dir.path() / "notes.txt", "just some notes");
+  test::write_text(dir.path() / "pw-wrong", "wrong horse\n");
+  const struct {
+    const char* what;
+    std::function<int()> run;
+  } failures[] = {
+      {"wrong password", [&] {
+         try {
+           backup::restore_backup(file, fresh, "wrong horse", "20260314-093005");
+         } catch (const backup::RestoreError&) {
+           return 1;
+         }
+         return 0;
+       }},
+      {"not a backup", [&] {
+         return app::run_restore_command({(dir.path() / "notes.txt").string(), "--data-dir", fresh.string(),
+                                          "--password-file", (dir.path() / "pw-wrong").string()});
+       }},
+      {"the command with a wrong password", [&] {
+         return app::run_restore_command({file.string(), "--data-dir", (fresh / "").string(), "--password-file",
+                                          (dir.path() / "pw-wrong").string()});
+       }},
+  };
+  for (const auto& f : failures) {
+    EXPECT_EQ(f.run(), 1) << f.what;
+    EXPECT_FALSE(fs::exists(parent)) << f.what;
+  }
+
+  backup::restore_backup(file, fresh, "correct horse", "20260314-093005");
+  for (const auto& made : {parent, fresh}) {
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+  }
+  EXPECT_EQ(dump_file(fresh / "orvenil.db"), shop_before);
 }
 
 TEST_F(Restore, OverAFolderKeepsTheOldDatabaseWithItsLogAndTheOldPhotos) {

@@ -41,13 +41,21 @@ inline std::map<std::string, std::string> folder_contents(const std::filesystem:
   return out;
 }
 
-// A started application with fake drives and cheap sealing, and a signed-in session.
+// A started application with fake drives and cheap sealing, and signed-in sessions: the owner
+// (a super admin, who may back up) and a cashier (who may not).
 class BackupTest : public AppTest {
  protected:
   BackupTest() {
     app->drives = drives;
     app->backup_sealing = fast_sealing();
+    app->db.with([](db::Connection& c) {
+      c.exec(
+          "INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, created_at) VALUES "
+          "('usr_owner', 'OWNER', 'Owner', '-', 'admin', 1, 1, '2026-01-01T10:00:00'), "
+          "('usr_till', 'TILL', 'Till', '-', 'cashier', 0, 1, '2026-01-01T10:00:00')");
+    });
     app->sessions.insert(token, "usr_owner");
+    app->sessions.insert(cashier, "usr_till");
   }
 
   // A folder standing for a mounted drive; marked when asked.
@@ -64,6 +72,7 @@ class BackupTest : public AppTest {
 
   std::shared_ptr<platform::FakeDriveLister> drives = std::make_shared<platform::FakeDriveLister>();
   const std::string token = "tok-owner";
+  const std::string cashier = "tok-till";
 };
 
 }  // namespace orv::test

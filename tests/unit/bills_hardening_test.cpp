@@ -185,7 +185,8 @@ TEST_F(BillHardening, TheDesksOwnBillsAgreeWithTheRule) {
       changed["total"] = std::max(0.0, data["total"].get<double>() + off);
       if (off != 0 && changed["total"] == data["total"]) continue;
       changed["balanceDue"] = changed["total"];
-      const auto r = save(bill("d" + std::to_string(++n), std::to_string(900 + n), 0, changed));
+      ++n;
+      const auto r = save(bill("d" + std::to_string(n), std::to_string(900 + n), 0, changed));
       EXPECT_EQ(test::error_text(r),
                 off == 0 ? "(ok)" : "VALIDATION_ERROR: total does not agree with subtotal, discount and tax.")
           << name << " off by " << off;

@@ -54,9 +54,13 @@ TEST_F(BillPayment, TheCreditLimitNeedsAnAdminBeyondIt) {
   add_user({.id = "usr_owner", .employee_id = "OWNER", .super_admin = true, .role_id = "cashier", .pin = "1111"});
   add_user({.id = "usr_sa", .employee_id = "SA", .role_id = "Shop-Admin", .pin = "2222"});
   add_user({.id = "usr_till", .employee_id = "TILL", .role_id = "creator", .pin = "3333"});
-  exec("INSERT INTO roles (id, name, permissions) VALUES ('Shop-Admin', 'Admin', '{\"billing\": {\"create\": true}}')");
+  add_user({.id = "usr_tr", .employee_id = "TRAINEE", .role_id = "sub_admin_trainee", .pin = "4444"});
+  exec("INSERT INTO roles (id, name, permissions) VALUES "
+       "('Shop-Admin', 'Admin', '{\"billing\": {\"create\": true, \"approve_credit\": true}}'), "
+       "('sub_admin_trainee', 'Sub-admin trainee', '{\"billing\": {\"create\": true}}')");
   const std::string till = session_for("usr_till");
   const std::string shop_admin = session_for("usr_sa");
+  const std::string trainee = session_for("usr_tr");
   const Json owner_pin = {{"employeeId", "OWNER"}, {"pin", "1111"}};
   struct Case {
     const char* name;
@@ -69,7 +73,7 @@ TEST_F(BillPayment, TheCreditLimitNeedsAnAdminBeyondIt) {
       {"under the limit", 4000, till, nullptr, nullptr, "(ok)"},
       {"exactly at the limit", 5000, till, nullptr, nullptr, "(ok)"},
       {"over it", 5000.5, till, nullptr, nullptr, kCreditLimit},
-      {"over, an admin role bills", 7000, shop_admin, nullptr, nullptr, "(ok)"},
+      {"over, a role that approves credit bills", 7000, shop_admin, nullptr, nullptr, "(ok)"},
       {"over, the super admin bills", 7000, admin, nullptr, nullptr, "(ok)"},
       {"over, an admin's PIN", 7000, till, owner_pin, nullptr, "(ok)"},
       {"over, a wrong PIN", 7000, till, {{"employeeId", "OWNER"}, {"pin", "9999"}}, nullptr, kCreditLimit},
@@ -78,6 +82,7 @@ TEST_F(BillPayment, TheCreditLimitNeedsAnAdminBeyondIt) {
       {"a limit set higher", 50000, till, nullptr, R"({"maxCreditLimit": 100000})", "(ok)"},
       {"a limit set lower", 1000, till, nullptr, R"({"maxCreditLimit": 40000})", kCreditLimit},
       {"a record without the key", 7000, till, nullptr, R"({"dueDays": 30})", kCreditLimit},
+      {"over, a role named admin that does not approve", 7000, trainee, nullptr, nullptr, kCreditLimit},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -171,19 +171,20 @@ TEST_F(BillStock, SkusContinuePerPrefixAndYear) {
 }
 
 TEST_F(BillStock, PhotosAreStoredInsideThePhotosFolder) {
+  const std::string stocker = session_with_role("stock");  // inventory.edit
   const char raw[] = "RIFF\x10\0\0\0WEBPVP8 some picture";
   const std::string bytes(raw, sizeof raw - 1);
   const std::string b64 = base64::encode(bytes);
   for (const std::string& data : {b64, "data:image/webp;base64," + b64, "data:image/webp;base64," + b64 + ",tail"}) {
     std::filesystem::remove_all(photos());
-    const auto r = call("save_item_photo", {{"token", cashier}, {"itemId", "itm_17"}, {"dataBase64", data}});
+    const auto r = call("save_item_photo", {{"token", stocker}, {"itemId", "itm_17"}, {"dataBase64", data}});
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value(), "photos/items/itm_17.webp");
     EXPECT_EQ(read_file(photos() / "itm_17.webp"), bytes);
   }
   // A second photo replaces the first.
   ASSERT_TRUE(
-      call("save_item_photo", {{"token", cashier}, {"itemId", "itm_17"}, {"dataBase64", base64::encode("new")}}).ok());
+      call("save_item_photo", {{"token", stocker}, {"itemId", "itm_17"}, {"dataBase64", base64::encode("new")}}).ok());
   EXPECT_EQ(read_file(photos() / "itm_17.webp"), "new");
 
   struct Case {
@@ -191,15 +192,17 @@ TEST_F(BillStock, PhotosAreStoredInsideThePhotosFolder) {
     std::string error;
   } refusals[] = {
       {"nope", "itm_1", b64, "Unauthorized"},
-      {cashier, "../escape", b64, "Invalid item id"},
-      {cashier, "a/b", b64, "Invalid item id"},
-      {cashier, "a\\b", b64, "Invalid item id"},
-      {cashier, "..", b64, "Invalid item id"},
-      {cashier, "", b64, "Invalid item id"},
-      {cashier, ".", b64, "Invalid item id"},
-      {cashier, std::string("itm\0x", 5), b64, "Invalid item id"},
-      {cashier, "itm_2", "!!!!", "Invalid file data: Invalid byte 33, offset 0."},
-      {cashier, "itm_3", "data:image/webp;base64,abc", "Invalid file data: Invalid padding"},
+      {cashier, "itm_1", b64, "UNAUTHORIZED_IPC_CALL: You do not have permission to change item photos."},
+      {stocker, "../escape", b64, "Invalid item id"},
+      {stocker, "a/b", b64, "Invalid item id"},
+      {stocker, "a\\b", b64, "Invalid item id"},
+      {stocker, "..", b64, "Invalid item id"},
+      {stocker, "", b64, "Invalid item id"},
+      {stocker, ".", b64, "Invalid item id"},
+      {stocker, "itm\n2", b64, "Invalid item id"},  // a name that once stopped every backup
+      {stocker, std::string("itm\0x", 5), b64, "Invalid item id"},
+      {stocker, "itm_2", "!!!!", "Invalid file data: Invalid byte 33, offset 0."},
+      {stocker, "itm_3", "data:image/webp;base64,abc", "Invalid file data: Invalid padding"},
   };
   for (const auto& c : refusals) {
     EXPECT_EQ(
@@ -215,10 +218,34 @@ TEST_F(BillStock, PhotosAreStoredInsideThePhotosFolder) {
   EXPECT_FALSE(std::filesystem::exists(app->data_dir / "photos" / "escape.webp"));
 }
 
+TEST_F(BillStock, APhotoOverTenMegabytesIsRefused) {
+  const std::string stocker = session_with_role("stock");
+  const auto save = [&](const std::string& item, const std::string& data) {
+    return call("save_item_photo", {{"token", stocker}, {"itemId", item}, {"dataBase64", data}});
+  };
+  constexpr std::size_t kLimit = 10 * 1024 * 1024;
+  const std::string at_limit = base64::encode(std::string(kLimit, 'p'));
+  ASSERT_TRUE(save("itm_at", at_limit).ok());
+  EXPECT_EQ(std::filesystem::file_size(photos() / "itm_at.webp"), kLimit);
+  // One byte more; and Base64 text too long to be 10 MB, refused before it is decoded (it is
+  // not even Base64).
+  EXPECT_EQ(test::error_text(save("itm_over", base64::encode(std::string(kLimit + 1, 'p')))),
+            "The photo is too large: at most 10 MB.");
+  EXPECT_EQ(test::error_text(save("itm_long", "data:image/webp;base64," + std::string(at_limit.size() + 4, '!'))),
+            "The photo is too large: at most 10 MB.");
+  EXPECT_FALSE(std::filesystem::exists(photos() / "itm_over.webp"));
+  EXPECT_FALSE(std::filesystem::exists(photos() / "itm_long.webp"));
+}
+
 TEST(BillPhotos, ItemIdsAndDataUrls) {
-  EXPECT_TRUE(bills::safe_item_id("itm_1712345678901"));
-  EXPECT_TRUE(bills::safe_item_id("a.b"));
-  for (const char* bad : {"", ".", "..", "../x", "x/..", "a/b", "a\\b", "x..y"}) {
+  // Letters, digits, "_" and "-", 1 to 64 of them: a name every folder, address and backup holds.
+  using Ids = std::vector<std::string>;
+  for (const auto& good :
+       Ids{"itm_1712345678901", "3f2a9c01-1111-4222-8333-444455556666", "A-z_0", std::string(64, 'x')}) {
+    EXPECT_TRUE(bills::safe_item_id(good)) << good;
+  }
+  for (const auto& bad : Ids{"", ".", "..", "../x", "a/b", "a\\b", "a.b", "itm 1", "itm\n1", "itm\r", "itm\t1", "ring:1",
+                             "ring%2F1", "हार", std::string("itm\0x", 5), std::string(65, 'x')}) {
     EXPECT_FALSE(bills::safe_item_id(bad)) << bad;
   }
   EXPECT_EQ(bills::photo_base64("QUJD"), "QUJD");

@@ -5,7 +5,9 @@
 #include <set>
 #include <utility>
 
+#include "auth/messages.hpp"
 #include "auth_support.hpp"
+#include "backup/messages.hpp"
 #include "bills/messages.hpp"
 #include "db/catalogue.hpp"
 #include "db_support.hpp"
@@ -23,6 +25,7 @@ using Permission = std::pair<std::string, std::string>;
 const std::set<Permission> kAllPermissions = {
     {"billing", "create"}, {"billing", "edit"}, {"billing", "delete"}, {"urd", "manage"},  {"inventory", "edit"},
     {"inventory", "delete"}, {"settings", "edit"}, {"users", "view"},   {"audit", "view"},
+    {"billing", "approve_credit"},
 };
 
 const auto statement = test::catalogue_statement;
@@ -79,6 +82,13 @@ std::vector<Row> rows() {
        db::kPermissionDenied},
       {"test_live_bullion_feed", {{"address", "not a sheet"}}, {"settings", "edit"}, {}, devices::bullion::kUnauthorized,
        devices::bullion::kDenySettings},
+      // A backup carries every PIN hash and PAN away under a password of the caller's choosing.
+      {"trigger_backup", {{"password", "abc"}}, {"settings", "edit"}, {}, backup::msg::kUnauthorized,
+       backup::msg::kDenied},
+      {"mobile_new_pairing_code", Json::object(), {"settings", "edit"}, {}, ipc::kSessionRequired,
+       auth::msg::kDenySettings},
+      {"save_item_photo", {{"itemId", "itm_1"}, {"dataBase64", "QUJD"}}, {"inventory", "edit"}, {}, m::kUnauthorized,
+       m::kDenyItemPhoto},
       {"db_query", sql("users/list", Json::array()), {"users", "view"}, {}, db::kUnauthorized, db::kPermissionDenied},
       {"db_query", sql("roles/list", Json::array()), {"users", "view"}, {}, db::kUnauthorized, db::kPermissionDenied},
       {"db_query", sql("audit/modules", Json::array()), {"audit", "view"}, {}, db::kUnauthorized,

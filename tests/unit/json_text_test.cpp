@@ -331,7 +331,8 @@ TEST(JsonTextWriter, NumbersAreWrittenAsTheDocumentPathWritesThem) {
 // ---------------------------------------------------------------- through the IPC layer
 
 // The customer list's pages, asked for one page that holds everyone.
-const std::string kListCustomers = "SELECT * FROM customers WHERE (name, id) > (?1, ?2) ORDER BY name, id LIMIT ?3\n";
+const std::string kListCustomers =
+    "-- needs: customers.view\nSELECT * FROM customers WHERE (name, id) > (?1, ?2) ORDER BY name, id LIMIT ?3\n";
 const std::vector<std::string> kEveryone = {"", "", "1000000"};
 const std::string kListUsers =
     "-- needs: users.view\n"

@@ -104,6 +104,14 @@ class FakeFirewallRule : public platform::FirewallRule {
 // A running application with the scanner hub and its server on 127.0.0.1, any free port.
 class ScannerTest : public AppTest {
  protected:
+  // The signed-in front end (`signed_in`) is the owner's: a new pairing code needs settings.edit.
+  ScannerTest() {
+    app->db.with([](db::Connection& c) {
+      c.exec("INSERT INTO users (id, employee_id, name, pin_hash, role_id, is_super_admin, is_active, created_at) "
+             "VALUES ('usr_signed_in', 'OWNER', 'Owner', '-', 'admin', 1, 1, '2026-01-01T10:00:00')");
+    });
+  }
+
   static constexpr const char* kCode = "Ab12Cd34";
   static constexpr const char* kDesktop = "Shop Desk";
 

@@ -189,8 +189,9 @@ TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoShopRows) {
         actual.push_back(describe_column(info));
       }
       EXPECT_EQ(actual, split(t.columns, '|')) << t.name;
-      // A fresh file has nothing to repair: only that is recorded, besides the three default roles.
-      const int rows_expected = t.name == "migrations" ? 1 : t.name == "roles" ? 3 : 0;
+      // A fresh file has nothing to repair or to give the stored roles: only that is recorded,
+      // besides the three default roles.
+      const int rows_expected = t.name == "migrations" ? 3 : t.name == "roles" ? 3 : 0;
       EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), rows_expected) << t.name;
     }
   });

@@ -135,7 +135,7 @@ TEST(ValueRepairs, RunUntilTheyOnceSucceedThenAreRecorded) {
   auto app = app::initialize(dir.path());
   app->db.with([](db::Connection& c) {
     EXPECT_EQ(scalar(c, "SELECT date FROM bills WHERE id = 'b1'"), "05/11/2023");
-    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM migrations"), 1);
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM migrations WHERE version = 1"), 1);
   });
 }
 

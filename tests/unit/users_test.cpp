@@ -8,6 +8,8 @@ using ipc::Json;
 
 namespace {
 
+const std::string kRefused = "Employee ID or PIN is not right.";
+
 class Users : public test::AuthTest {
  protected:
   ipc::Result setup(const std::string& employee_id, const std::string& name, const std::string& pin) {
@@ -84,7 +86,7 @@ TEST_F(Users, SetupRefusesBadInputInOrder) {
   EXPECT_TRUE(needs_setup());
 }
 
-TEST_F(Users, LoginRefusalsAreAnswersInTheirOrder) {
+TEST_F(Users, LoginRefusalsAreAnswersThatTellAGuessNothing) {
   add_user({.id = "usr_a", .employee_id = "ACTIVE", .pin = "1234"});
   add_user({.id = "usr_i", .employee_id = "GONE", .active = false, .pin = "1234"});
   add_user({.id = "usr_b", .employee_id = "BROKEN"});
@@ -93,10 +95,13 @@ TEST_F(Users, LoginRefusalsAreAnswersInTheirOrder) {
   struct Case {
     std::string employee_id, pin, message;
   } cases[] = {
-      {"NOBODY", "1234", "User not found"}, {"active", "1234", "User not found"},  // no case folding
-      {"GONE", "1234", "Account is inactive"}, {"GONE", "9999", "Account is inactive"},
-      {"ACTIVE", "9999", "Invalid PIN"},       {"ACTIVE", "1234 ", "Invalid PIN"},  // no trimming at sign-in
-      {"BROKEN", "1234", "Invalid PIN"},
+      {"NOBODY", "1234", kRefused},
+      {"active", "1234", kRefused},  // no case folding
+      {"GONE", "1234", "Account is inactive"},  // told only with the account's right PIN
+      {"GONE", "9999", kRefused},
+      {"ACTIVE", "9999", kRefused},
+      {"ACTIVE", "1234 ", kRefused},  // no trimming at sign-in
+      {"BROKEN", "1234", kRefused},
   };
   for (const auto& c : cases) {
     const auto r = login(c.employee_id, c.pin);
@@ -201,7 +206,7 @@ TEST_F(Users, OthersMayOnlyChangeTheirOwnNameAndPin) {
             "You can only change your own name and PIN.");
 
   ASSERT_EQ(save(cashier, {{"id", "usr_c"}, {"employeeId", "HACKED"}, {"name", "Cash Kumar"}, {"roleId", "admin"},
-                           {"isSuperAdmin", 1}, {"pin", "4444"}})
+                           {"isSuperAdmin", 1}, {"pin", "4444"}, {"currentPin", "1234"}})
                 .value(),
             "User updated");
   EXPECT_EQ(query("SELECT employee_id, name, role_id, is_super_admin FROM users WHERE id = 'usr_c'")[0],

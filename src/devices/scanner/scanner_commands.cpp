@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/app_context.hpp"
+#include "auth/messages.hpp"
+#include "auth/permissions.hpp"
 #include "core/error.hpp"
 #include "devices/firewall/firewall_commands.hpp"
 #include "devices/scanner/hub.hpp"
@@ -26,8 +28,10 @@ Json pairing_info(const ScannerHub& hub) {
 Result get_mobile_pairing_info(CommandContext& ctx, const Args&) { return pairing_info(hub_of(ctx)); }
 
 // A fresh code, made and kept like the first one, in force at once: phones paired with the
-// old one are let go and must scan the new QR. Nothing changes when it cannot be saved.
-Result mobile_new_pairing_code(CommandContext& ctx, const Args&) {
+// old one are let go and must scan the new QR. Nothing changes when it cannot be saved. Only
+// those who may change settings make one (the dispatcher has checked the session already).
+Result mobile_new_pairing_code(CommandContext& ctx, const Args& args) {
+  auth::guard(ctx.app, args.str("token"), {"settings", "edit"}, ipc::kSessionRequired, auth::msg::kDenySettings);
   auto& hub = hub_of(ctx);
   std::string code = new_pairing_code();
   if (auto error = save_pairing_code(ctx.app.data_dir, code)) {

@@ -108,12 +108,13 @@ describe('credit limit', () => {
     );
   });
 
-  it.each<[{ role?: string | null; roleId?: string | null } | null, boolean]>([
-    [{ role: 'Super Admin', roleId: '' }, true],
-    [{ role: 'Sub Admin', roleId: 'admin' }, true],
-    [{ role: 'Sub Admin', roleId: 'Store-ADMIN-2' }, true],
-    [{ role: 'Sub Admin', roleId: 'cashier' }, false],
-    [{ role: 'Sub Admin', roleId: null }, false],
+  it.each<[Parameters<typeof isAdminUser>[0], boolean]>([
+    [{ role: 'Super Admin', permissions: {} }, true],
+    [{ role: 'Sub Admin', permissions: { billing: { view: true, approve_credit: true } } }, true],
+    // The role's name no longer counts: only the permission does.
+    [{ role: 'Sub Admin', permissions: { billing: { view: true, create: true } } }, false],
+    [{ role: 'Sub Admin', permissions: { billing: { approve_credit: 'true' as unknown as boolean } } }, false],
+    [{ role: 'Sub Admin', permissions: null }, false],
     [null, false],
   ])('%j passes the limit alone: %s', (user, admin) => {
     expect(isAdminUser(user)).toBe(admin);

@@ -86,9 +86,13 @@ export const creditWarning = (debt: number, limit: number): string =>
 export const authorisationText = (debt: number, limit: number): string =>
   `Total debt (${formatMoney(debt)}) exceeds max credit limit of ${formatMoney(limit)}. Please ask an Admin to enter credentials.`;
 
-/** The super admin, and users whose role id says admin (any case), pass the credit limit themselves. */
-export const isAdminUser = (user: { role?: string | null; roleId?: string | null } | null | undefined): boolean =>
-  user?.role === 'Super Admin' || /admin/i.test(user?.roleId ?? '');
+/**
+ * Who passes the credit limit themselves: the super admin, and users whose role grants
+ * billing.approve_credit (the back end asks the same of the biller).
+ */
+export const isAdminUser = (
+  user: { role?: string | null; permissions?: Record<string, Record<string, boolean> | undefined> | null } | null | undefined,
+): boolean => user?.role === 'Super Admin' || user?.permissions?.billing?.approve_credit === true;
 
 /** Cash for one bill reaching this amount is refused (Income Tax Act §269ST). */
 export const CASH_LIMIT = 200000;

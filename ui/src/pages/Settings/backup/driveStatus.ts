@@ -16,9 +16,9 @@ export interface DriveStatus {
   drive: string | null;
   /** Newest first. */
   backups: BackupFile[];
-  /** This program's file and data folder, for the restore command. */
-  program: string;
-  dataDir: string;
+  /** This program's file and data folder, for the restore command; null for staff who may not back up. */
+  program: string | null;
+  dataDir: string | null;
 }
 
 const token = () => sessionStore.get().token ?? '';

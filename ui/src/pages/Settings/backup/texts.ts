@@ -22,6 +22,7 @@ export const TEXT = {
   listHeading: 'Backups on the drive',
   listNoDrive: 'Plug in the backup drive to see the backups on it.',
   listEmpty: 'No backups on this drive yet.',
+  notAllowed: 'Backups hold every record of the shop, so only staff who may change settings can make one or see how to restore it.',
   restoreHeading: 'Restore a backup',
   restoreIntro:
     'Restoring replaces the database and photos on this computer with the ones in the backup. Orvenil has to be closed while that happens, so it is done from a terminal, not from this screen.',

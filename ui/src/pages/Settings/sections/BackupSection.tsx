@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { listen } from '../../../host';
+import { useStore } from '../../../lib/store';
+import { sessionStore } from '../../../shell/sessionStore';
 import { SettingsCard } from '../controls';
 import { BackupForm } from '../backup/BackupForm';
 import { BackupList } from '../backup/BackupList';
@@ -17,6 +19,8 @@ export default function BackupSection() {
   const [chosen, setChosen] = useState<string | null>(null);
   const [checking, setChecking] = useState(false);
   const asked = useRef(0);
+  useStore(sessionStore);
+  const mayBackUp = sessionStore.hasPermission('settings', 'edit');
 
   // After a backup the newest file is the one just made: it becomes the chosen one.
   const load = useCallback(async (chooseNewest = false) => {
@@ -55,14 +59,20 @@ export default function BackupSection() {
     <div className="flex flex-col gap-5">
       <SettingsCard title={TEXT.heading} description={TEXT.intro}>
         <DriveLine view={view} checking={checking} onCheck={() => void load()} />
-        <BackupForm onFinished={(saved) => void load(saved)} />
+        {mayBackUp ? (
+          <BackupForm onFinished={(saved) => void load(saved)} />
+        ) : (
+          <p className="rounded-lg border border-slate-200 bg-slate-50 px-3 py-2 text-sm text-slate-600">{TEXT.notAllowed}</p>
+        )}
       </SettingsCard>
       <SettingsCard title={TEXT.listHeading}>
         <BackupList drive={drive} backups={backups} chosen={chosen} onChoose={setChosen} />
       </SettingsCard>
-      <SettingsCard title={TEXT.restoreHeading} description={TEXT.restoreIntro}>
-        <RestoreHelp backup={chosenBackup} program={status?.program ?? ''} dataDir={status?.dataDir ?? ''} />
-      </SettingsCard>
+      {mayBackUp && (
+        <SettingsCard title={TEXT.restoreHeading} description={TEXT.restoreIntro}>
+          <RestoreHelp backup={chosenBackup} program={status?.program ?? ''} dataDir={status?.dataDir ?? ''} />
+        </SettingsCard>
+      )}
     </div>
   );
 }

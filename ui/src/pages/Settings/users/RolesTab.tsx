@@ -201,7 +201,6 @@ export function RolesTab({ roles, canEdit, onChanged }: { roles: Load<RoleRow[]>
               </div>
               <p className="-mt-2 text-xs text-slate-500">
                 {T.roleIdNote(role.id)} {T.users(Number(role.user_count) || 0)}.{role.id === ADMIN_ROLE && ` ${T.adminRoleNote}`}
-                {/admin/i.test(role.id) && ` ${T.approvesCredit}`}
               </p>
               <RoleGrid roleName={roleLabel(role)} map={map} disabled={!canEdit} onToggle={(m, a, on) => void toggle(m, a, on)} />
             </div>

@@ -7,7 +7,7 @@ import { errorText } from '../../../shell/signIn';
 import { sessionStore } from '../../../shell/sessionStore';
 import { T } from './texts';
 import { saveUser } from './usersApi';
-import { checkUserForm, formFor, roleChoices, saveUserArgs, SUPER_ADMIN_ROLE, type RoleRow, type UserForm, type UserRow } from './userForm';
+import { checkUserForm, formFor, NAME_MAX, roleChoices, saveUserArgs, SUPER_ADMIN_ROLE, type RoleRow, type UserForm, type UserRow } from './userForm';
 
 function CheckBox({ label, checked, onChange }: { label: string; checked: boolean; onChange: (on: boolean) => void }) {
   return (
@@ -33,6 +33,7 @@ export function UserDialog({
   onSaved: (message: string) => void;
 }) {
   const isNew = user === null;
+  const isSelf = user !== null && user.id === sessionStore.get().user?.id;
   const [form, setForm] = useState<UserForm>(() => formFor(user));
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
@@ -51,7 +52,7 @@ export function UserDialog({
   const submit = async (e: FormEvent) => {
     e.preventDefault();
     if (saving) return;
-    const refused = checkUserForm(form, isNew);
+    const refused = checkUserForm(form, isNew, isSelf);
     if (refused) {
       setError(refused);
       return;
@@ -59,7 +60,7 @@ export function UserDialog({
     setError(null);
     setSaving(true);
     try {
-      const message = await saveUser(saveUserArgs(sessionStore.get().token ?? '', form, user?.id ?? null));
+      const message = await saveUser(saveUserArgs(sessionStore.get().token ?? '', form, user?.id ?? null, isSelf));
       if (user && user.id === sessionStore.get().user?.id) sessionStore.rename(form.name.trim());
       onSaved(message);
     } catch (err) {
@@ -95,7 +96,7 @@ export function UserDialog({
           </p>
         )}
         <TextField ref={first} label={T.employeeId} value={form.employeeId} onChange={(v) => set('employeeId', v)} autoComplete="off" maxLength={32} />
-        <TextField label={T.fullName} value={form.name} onChange={(v) => set('name', v)} autoComplete="off" maxLength={60} />
+        <TextField label={T.fullName} value={form.name} onChange={(v) => set('name', v)} autoComplete="off" maxLength={NAME_MAX} />
         <TextField
           label={isNew ? T.pinNew : T.pinEdit}
           type="password"
@@ -104,6 +105,17 @@ export function UserDialog({
           value={form.pin}
           onChange={(v) => set('pin', v)}
         />
+        {isSelf && (
+          <TextField
+            label={T.currentPin}
+            hint={T.currentPinHint}
+            type="password"
+            inputMode="numeric"
+            autoComplete="current-password"
+            value={form.currentPin}
+            onChange={(v) => set('currentPin', v)}
+          />
+        )}
         <SelectField
           label={T.roleField}
           value={form.isSuperAdmin ? SUPER_ADMIN_ROLE : form.roleId}

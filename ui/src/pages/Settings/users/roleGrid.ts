@@ -28,6 +28,10 @@ export const PERMISSION_GRID: readonly GridModule[] = [
       { action: 'create', allows: 'Make new bills and duplicate bills' },
       { action: 'edit', allows: 'Change saved bills' },
       { action: 'delete', allows: 'Cancel, delete and take returns on bills' },
+      {
+        action: 'approve_credit',
+        allows: "Approve a bill over a customer's credit limit: their own bills, and others' with their Admin PIN",
+      },
     ],
   },
   {
@@ -99,6 +103,7 @@ export const ACTION_COLUMNS: readonly { action: string; label: string }[] = (() 
     delete: 'Delete',
     manage: 'Manage',
     export: 'Export',
+    approve_credit: 'Approve credit',
   };
   const seen: string[] = [];
   for (const m of PERMISSION_GRID) for (const a of m.actions) if (!seen.includes(a.action)) seen.push(a.action);

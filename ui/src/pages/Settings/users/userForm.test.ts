@@ -5,6 +5,7 @@ const form = (over: Partial<UserForm> = {}): UserForm => ({
   employeeId: 'RAVI',
   name: 'Ravi Kumar',
   pin: '',
+  currentPin: '',
   roleId: 'cashier',
   isSuperAdmin: false,
   isActive: true,
@@ -40,8 +41,18 @@ describe('checkUserForm', () => {
     ['PIN of 8 digits', form({ pin: '12345678' }), true, null],
     ['PIN with spaces around', form({ pin: ' 1234 ' }), true, null],
     ['editing without a PIN', form({ pin: '' }), false, null],
+    ['a name of 100 characters', form({ name: 'अ'.repeat(100) }), false, null],
+    ['a name of 101 characters', form({ name: 'a'.repeat(101) }), false, 'Enter a name (up to 100 characters).'],
   ])('%s', (_what, f, isNew, expected) => {
     expect(checkUserForm(f, isNew)).toBe(expected);
+  });
+
+  it.each([
+    ['a new PIN without the current one', form({ pin: '4321' }), 'Enter your current PIN to set a new one.'],
+    ['a new PIN with the current one', form({ pin: '4321', currentPin: '1234' }), null],
+    ['only the name changes', form({ name: 'Ravi K' }), null],
+  ])('own row: %s', (_what, f, expected) => {
+    expect(checkUserForm(f, false, true)).toBe(expected);
   });
 });
 
@@ -66,11 +77,19 @@ describe('the role a save writes', () => {
       employeeId: 'RAVI',
       name: 'Ravi',
       pin: null,
+      currentPin: null,
       roleId: 'cashier',
       isSuperAdmin: 0,
       isActive: 0,
     });
     expect(saveUserArgs('tok', form({ pin: ' 4321 ', isSuperAdmin: true }), null)).toMatchObject({ id: null, pin: '4321', isSuperAdmin: 1, isActive: 1 });
+  });
+
+  it('sends the current PIN, as typed, only with a new PIN of ones own', () => {
+    const f = form({ pin: '4321', currentPin: ' 1234' });
+    expect(saveUserArgs('tok', f, 'usr_1', true).currentPin).toBe(' 1234');
+    expect(saveUserArgs('tok', f, 'usr_1', false).currentPin).toBeNull();
+    expect(saveUserArgs('tok', { ...f, pin: '' }, 'usr_1', true).currentPin).toBeNull();
   });
 
   it('opens a new user active with an empty PIN, and an existing one as stored', () => {

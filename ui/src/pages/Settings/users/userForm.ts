@@ -25,6 +25,8 @@ export interface UserForm {
   employeeId: string;
   name: string;
   pin: string;
+  /** Asked when users set their own new PIN. */
+  currentPin: string;
   roleId: string;
   isSuperAdmin: boolean;
   isActive: boolean;
@@ -35,23 +37,32 @@ export const SUPER_ADMIN_ROLE = 'admin';
 
 /** The dialog's fields for a new user, or for `user` as stored (the PIN always starts empty). */
 export function formFor(user: UserRow | null): UserForm {
-  if (!user) return { employeeId: '', name: '', pin: '', roleId: DEFAULT_ROLE, isSuperAdmin: false, isActive: true };
+  if (!user) return { employeeId: '', name: '', pin: '', currentPin: '', roleId: DEFAULT_ROLE, isSuperAdmin: false, isActive: true };
   return {
     employeeId: user.employee_id ?? '',
     name: user.name ?? '',
     pin: '',
+    currentPin: '',
     roleId: user.role_id || (user.is_super_admin === 1 ? SUPER_ADMIN_ROLE : DEFAULT_ROLE),
     isSuperAdmin: user.is_super_admin === 1,
     isActive: user.is_active === 1,
   };
 }
 
-/** What the dialog refuses before anything is sent, or null when the form may be saved. */
-export function checkUserForm(form: UserForm, isNew: boolean): string | null {
+/** The longest name the back end stores, in characters. */
+export const NAME_MAX = 100;
+
+/**
+ * What the dialog refuses before anything is sent, or null when the form may be saved. `isSelf`:
+ * the signed-in user's own row, whose new PIN needs the current one.
+ */
+export function checkUserForm(form: UserForm, isNew: boolean, isSelf = false): string | null {
   if (!form.employeeId.trim() || !form.name.trim()) return T.required;
+  if ([...form.name.trim()].length > NAME_MAX) return T.nameRule;
   const pin = form.pin.trim();
   if (isNew && !pin) return T.pinRequired;
   if (pin && !/^[0-9]{4,8}$/.test(pin)) return T.pinRule;
+  if (isSelf && pin && !form.currentPin) return T.currentPinNeeded;
   return null;
 }
 
@@ -60,8 +71,11 @@ export function roleToSave(form: UserForm): string {
   return form.isSuperAdmin ? SUPER_ADMIN_ROLE : form.roleId || DEFAULT_ROLE;
 }
 
-/** The save_user arguments for the form (a blank PIN keeps the current one). */
-export function saveUserArgs(token: string, form: UserForm, id: string | null) {
+/**
+ * The save_user arguments for the form (a blank PIN keeps the current one); the current PIN goes
+ * only with one's own new PIN, as typed.
+ */
+export function saveUserArgs(token: string, form: UserForm, id: string | null, isSelf = false) {
   const pin = form.pin.trim();
   return {
     token,
@@ -69,6 +83,7 @@ export function saveUserArgs(token: string, form: UserForm, id: string | null) {
     employeeId: form.employeeId.trim(),
     name: form.name.trim(),
     pin: pin ? pin : null,
+    currentPin: isSelf && pin ? form.currentPin : null,
     roleId: roleToSave(form),
     isSuperAdmin: form.isSuperAdmin ? 1 : 0,
     isActive: form.isActive ? 1 : 0,
