@@ -135,8 +135,7 @@ TEST_F(BullionCommand, PollsShareOneRequestAndLeavePrintersTheirThreads) {
       answered[i] = true;
       ++refused;
       EXPECT_EQ(polls[i].get().error(),
-                "Live rate feed request failed: the rate sheet is being fetched for another window; it is asked again "
-                "shortly");
+                "Live rate feed request failed: another rate sheet request is under way; try again in a moment");
     }
   }
   EXPECT_EQ(refused, 6u);

@@ -167,8 +167,8 @@ TEST(BullionSharedFetch, CallersInBetweenTakeTheAnswerOfTheRequestUnderWay) {
   ASSERT_TRUE(soon([&] { return shared.waiting() == 3; }));
   // One more finds the waiting room full and no earlier answer for its sheet.
   EXPECT_EQ(shared.get("a", [] { return SheetAnswer(Json("never")); }),
-            SheetAnswer(std::string("Live rate feed request failed: the rate sheet is being fetched for another "
-                                    "window; it is asked again shortly")));
+            SheetAnswer(std::string("Live rate feed request failed: another rate sheet request is under way; try "
+                                    "again in a moment")));
   EXPECT_EQ(gate.started(), 1);
   gate.open();
   for (auto* f : {&first, &second, &third}) EXPECT_EQ(f->get(), SheetAnswer(Json{{"at", "a"}}));

@@ -29,7 +29,7 @@ inline constexpr const char* kClientFailed = "the HTTP client could not start";
 inline constexpr const char* kTooLarge = "the answer is larger than {} bytes";  // bytes
 inline constexpr const char* kNotText = "the answer is not UTF-8 text";
 inline constexpr const char* kRedirectElsewhere = "the sheet's server sent the request to another site";
-inline constexpr const char* kSheetBusy = "the rate sheet is being fetched for another window; it is asked again shortly";
+inline constexpr const char* kSheetBusy = "another rate sheet request is under way; try again in a moment";
 inline constexpr const char* kTooManyRedirects = "Maximum ({}) redirects followed";  // count
 
 }  // namespace orv::devices::bullion
