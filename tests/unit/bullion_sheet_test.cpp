@@ -86,6 +86,13 @@ TEST(BullionSheet, GoldAndSilverByTheFirstPatternWithARowInRange) {
        sheet({"1  GOLD 999  73,450  -  -  -", "2  SILVER 999 21 KG  95,000  -  -  -", "3  SILVER 999 1 KGS  96,000  -  -  -",
               "4  SILVER 999  87,000  -  -  -"}),
        {{"gold22", 6728.02}, {"gold24", 7345}, {"silver", 95}}},
+      {"a long name: read once, not once for every SILVER 999 in it",
+       sheet({"1  GOLD 999  73,450  -  -  -", [] {
+                std::string row = "2  ";
+                for (int i = 0; i < 20000; ++i) row += "SILVER 999 ";
+                return row + "1 KG  90,000  -  -  -";
+              }()}),
+       {{"gold22", 6728.02}, {"gold24", 7345}, {"silver", 90}}},
       {"the edges of the ranges", sheet({"1  GOLD 999  20,000  -  -  -", "2  SILVER 999  2,000,000  -  -  -"}),
        {{"gold22", 1832}, {"gold24", 2000}, {"silver", 2000}}},
       {"gold at 10,00,000 per 10 g", sheet({"1  GOLD 999  1000000  -  -  -", "2  SILVER 999  20,000  -  -  -"}),

@@ -1,6 +1,8 @@
 #include "devices/bullion/rate_sheet.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 
 namespace orv::devices::bullion {
@@ -74,21 +76,18 @@ std::optional<double> rate_of(std::string_view quote) {
   return value;
 }
 
-// Fields separated by runs of spaces (only spaces: other blanks belong to the name).
+// Fields are separated by runs of spaces only: other blanks belong to the name.
 struct Field {
-  std::size_t begin, end;
+  std::size_t begin = 0, end = 0;
 };
-std::vector<Field> fields_of(std::string_view line) {
-  std::vector<Field> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
-    const std::size_t begin = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    out.push_back({begin, i});
-  }
-  return out;
+
+// The field that ends at `end` (spaces before `end` skipped), or none when only spaces are left.
+std::optional<Field> field_before(std::string_view line, std::size_t end) {
+  while (end > 0 && line[end - 1] == ' ') --end;
+  if (end == 0) return std::nullopt;
+  std::size_t begin = end;
+  while (begin > 0 && line[begin - 1] != ' ') --begin;
+  return Field{begin, end};
 }
 
 std::optional<SheetRow> row_of(std::string line) {
@@ -101,21 +100,26 @@ std::optional<SheetRow> row_of(std::string line) {
     return std::nullopt;
   }
   const std::string_view text(line);
-  const auto fields = fields_of(text);
-  if (fields.size() < 6) return std::nullopt;  // serial, name, four quotes
-  const auto field = [&](std::size_t i) { return text.substr(fields[i].begin, fields[i].end - fields[i].begin); };
-  const auto serial = field(0);
-  for (char c : serial) {
-    if (!is_digit(c)) return std::nullopt;
+  // The serial: digits after optional spaces, then a space.
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos || !is_digit(text[at])) return std::nullopt;
+  while (at < text.size() && is_digit(text[at])) ++at;
+  if (at == text.size() || text[at] != ' ') return std::nullopt;
+  const std::size_t name_begin = at;
+  // The four quotes at the end, last first.
+  Field quotes[4];
+  std::size_t end = text.size();
+  for (int i = 3; i >= 0; --i) {
+    const auto field = field_before(text, end);
+    if (!field || field->begin <= name_begin) return std::nullopt;
+    if (!is_quote(text.substr(field->begin, field->end - field->begin))) return std::nullopt;
+    quotes[i] = *field;
+    end = field->begin;
   }
-  const std::size_t first_quote = fields.size() - 4;
-  for (std::size_t i = first_quote; i < fields.size(); ++i) {
-    if (!is_quote(field(i))) return std::nullopt;
-  }
-  const std::size_t name_begin = fields[0].end, name_end = fields[first_quote].begin;
-  SheetRow row{squeezed(text.substr(name_begin, name_end - name_begin)), 0};
-  auto rate = rate_of(field(first_quote));
-  if (!rate) rate = rate_of(field(first_quote + 1));
+  const auto quote = [&](int i) { return text.substr(quotes[i].begin, quotes[i].end - quotes[i].begin); };
+  SheetRow row{squeezed(text.substr(name_begin, quotes[0].begin - name_begin)), 0};
+  auto rate = rate_of(quote(0));
+  if (!rate) rate = rate_of(quote(1));
   if (row.name.empty() || row.name == "-" || !rate) return std::nullopt;
   row.rate = *rate;
   return row;
@@ -182,44 +186,66 @@ constexpr Pattern kGold[] = {
 constexpr Pattern kSilver[] = {
     [](std::string_view n) { return anywhere(n, [n](std::size_t at) { return pair_at(n, at, "SILVER", 1, "COSTING").has_value(); }); },
     [](std::string_view n) {
-      return anywhere(n, [n](std::size_t at) {
-        const auto end = pair_at(n, at, "SILVER", 0, "999");
-        return end && one_kg_after(n, *end);
-      });
+      // The first "SILVER 999" leaves the most text after it: no later one can match where it does not.
+      for (std::size_t at = 0; at < n.size(); ++at) {
+        if (const auto end = pair_at(n, at, "SILVER", 0, "999")) return one_kg_after(n, *end);
+      }
+      return false;
     },
     [](std::string_view n) { return anywhere(n, [n](std::size_t at) { return pair_at(n, at, "SILVER", 0, "999").has_value(); }); },
 };
 
+// Gold per 10 g, silver per kilogram: quotes outside are not real ones.
+struct Range {
+  double min, max;
+};
+constexpr Range kGoldRange{20'000, 1'000'000};
+constexpr Range kSilverRange{20'000, 2'000'000};
+
 template <std::size_t N>
-std::optional<double> pick(const std::vector<SheetRow>& rows, const Pattern (&patterns)[N], double min, double max) {
+std::optional<double> pick(const std::vector<SheetRow>& rows, const Pattern (&patterns)[N], const Range& range) {
   for (const Pattern matches : patterns) {
     for (const auto& row : rows) {
-      if (matches(row.name) && row.rate >= min && row.rate <= max) return row.rate;
+      if (matches(row.name) && row.rate >= range.min && row.rate <= range.max) return row.rate;
     }
   }
   return std::nullopt;
+}
+
+// Every row of the sheet, in order.
+template <class Take>
+void each_row(std::string_view text, Take take) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (auto row = row_of(std::string(line))) take(std::move(*row));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
 }
 
 }  // namespace
 
 std::vector<SheetRow> sheet_rows(std::string_view text) {
   std::vector<SheetRow> rows;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (auto row = row_of(std::string(line))) rows.push_back(std::move(*row));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  each_row(text, [&](SheetRow row) { rows.push_back(std::move(row)); });
   return rows;
 }
 
 std::optional<LiveRates> read_rate_sheet(std::string_view text) {
-  const auto rows = sheet_rows(text);
-  const auto gold = pick(rows, kGold, 20'000, 1'000'000);
-  const auto silver = pick(rows, kSilver, 20'000, 2'000'000);
+  // Only the rows a pattern can take are kept: a sheet of 10 MB is mostly other rows.
+  std::vector<SheetRow> rows;
+  each_row(text, [&](SheetRow row) {
+    const auto takes = [&](const auto& patterns, const Range& range) {
+      return row.rate >= range.min && row.rate <= range.max &&
+             std::any_of(std::begin(patterns), std::end(patterns), [&](Pattern p) { return p(row.name); });
+    };
+    if (takes(kGold, kGoldRange) || takes(kSilver, kSilverRange)) rows.push_back(std::move(row));
+  });
+  const auto gold = pick(rows, kGold, kGoldRange);
+  const auto silver = pick(rows, kSilver, kSilverRange);
   if (!gold || !silver) return std::nullopt;
   const double gold24 = *gold / 10;
   return LiveRates{round_paise(gold24 * kFine22K), round_paise(gold24), round_paise(*silver / 1000)};
