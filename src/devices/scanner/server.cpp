@@ -241,7 +241,7 @@ struct ScannerServer::Impl {
         beast::error_code ignored;
         if (auto s = weak.lock()) s->socket().close(ignored);
       });
-      if (!id) {  // over its address's cap: closed unread
+      if (!id) {  // over its address's cap (or the room went meanwhile): closed unread
         stream->socket().close(ec);
         continue;
       }

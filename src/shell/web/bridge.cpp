@@ -10,10 +10,10 @@
 
 #include <atomic>
 #include <deque>
-#include <limits>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <vector>
 
