@@ -11,6 +11,7 @@
 #include "backup/data_folder_lock.hpp"
 #include "backup/drive_watcher.hpp"
 #include "core/random.hpp"
+#include "devices/bullion/bullion_feed.hpp"
 #include "devices/scanner/pairing_code.hpp"
 #include "devices/scanner/server.hpp"
 #include "devices/scanner/system_hub.hpp"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
 
   if (opts.fake_fingerprint) ctx->fingerprint = platform::fake_fingerprint_verifier(*opts.fake_fingerprint);
   if (opts.fake_drives) ctx->drives = platform::listed_drive_lister(*opts.fake_drives);
+  if (opts.trust_feed_ca) devices::bullion::trust_only_for_tests(*opts.trust_feed_ca);
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
   const auto scanner = start_phone_scanner(*ctx, opts.scanner_port);

@@ -13,7 +13,8 @@ const char* const kUsage =
     "  --scanner-port N  port for the phone scanner (default 8080)\n"
     "  --smoke-report F  (tests) check the desktop start-up, write a report to F, quit\n"
     "  --fake-fingerprint MODE  (tests) a pretend fingerprint reader: verify, deny, no-device, not-set-up,\n"
-    "                    disabled or unavailable\n";
+    "                    disabled or unavailable\n"
+    "  --trust-feed-ca F (tests) trust the certificates in PEM file F for the live rate sheet\n";
 
 namespace {
 
@@ -61,6 +62,10 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
       auto v = value();
       if (!v || v->empty()) return OptionsError{"--fake-drives needs a file"};
       opts.fake_drives = *v;
+    } else if (flag == "--trust-feed-ca") {
+      const auto v = value();
+      if (!v || v->empty()) return OptionsError{"--trust-feed-ca needs a file"};
+      opts.trust_feed_ca = *v;
     } else if (flag == "--fake-fingerprint") {
       auto v = value();
       static const std::vector<std::string> kModes{"verify", "deny", "no-device", "not-set-up", "disabled", "unavailable"};

@@ -20,6 +20,9 @@ struct Options {
   // Tests of backups: the drives named in this file (one mount point a line, all removable)
   // instead of the system's.
   std::optional<std::string> fake_drives;
+  // Tests of the live rate sheet: trust the certificates in this PEM file (a test dealer's own)
+  // instead of the system's. Checking stays on.
+  std::optional<std::string> trust_feed_ca;
   bool help = false;
   bool version = false;
 };

@@ -161,7 +161,7 @@ TEST_F(BridgeServerTest, ARefusalComesBeforeALargeBodyIsRead) {
   EXPECT_FALSE(waiting.closed_by_server());
 }
 
-TEST_F(BridgeServerTest, ConnectionsOverTheCapAreClosedAtOnce) {
+TEST_F(BridgeServerTest, AtTheCapSilentConnectionsMakeRoomForCalls) {
   BridgeLimits limits;
   limits.max_connections = 4;
   start(limits);
@@ -169,23 +169,13 @@ TEST_F(BridgeServerTest, ConnectionsOverTheCapAreClosedAtOnce) {
   std::vector<std::unique_ptr<LoopbackSocket>> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(std::make_unique<LoopbackSocket>(port));
 
-  // Accepted after the four (the backlog is first come, first served): closed unread.
-  LoopbackSocket extra(port);
-  extra.send(keyed_post("/ipc/greet", R"({"name":"Fifth"})"));
-  const auto started = Clock::now();
-  EXPECT_EQ(extra.read_to_close(5s), "");
-  EXPECT_TRUE(extra.closed_by_server());
-  EXPECT_LT(Clock::now() - started, 2s);
-
-  // One idle connection goes away: its place is free again.
-  idle.front().reset();
-  HttpReply reply;
-  for (auto until = Clock::now() + 3s; Clock::now() < until;) {
-    reply = greet("Again");
-    if (reply.status == "200 OK") break;
-    std::this_thread::sleep_for(50ms);
-  }
+  // Accepted after the four (the backlog is first come, first served): the first of the four,
+  // which has sent nothing, is closed to make room, and the call is answered.
+  const auto reply = greet("Fifth");
   EXPECT_EQ(reply.status, "200 OK") << reply.raw;
+  EXPECT_EQ(idle.front()->read_to_close(5s), "");
+  EXPECT_TRUE(idle.front()->closed_by_server());
+  // (Calls while every place is being served: BridgeSlowClients.ConnectionsBeingServedAreNeverPushedOut.)
 
   // All gone: four at once are served.
   idle.clear();

@@ -19,7 +19,6 @@
 
 using namespace orv;
 using namespace orv::test;
-using devices::scanner::ConnectionCounter;
 using devices::scanner::ConnectionLimits;
 using devices::scanner::GuessLimiter;
 using devices::scanner::GuessLimits;
@@ -28,50 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// ---------------------------------------------------------------- the counters alone
-
-TEST(ScannerConnectionCounter, CapsPerPeerAndInAll) {
-  struct Step {
-    const char* peer;
-    bool open;     // open one more (true) or close one (false)
-    bool allowed;  // for an open: counted or refused
-  };
-  struct Case {
-    const char* name;
-    ConnectionLimits limits;
-    std::vector<Step> steps;
-  } cases[] = {
-      {"per peer", {10, 2},
-       {{"a", true, true}, {"a", true, true}, {"a", true, false}, {"b", true, true}, {"a", false, true},
-        {"a", true, true}, {"a", true, false}}},
-      {"in all", {3, 2},
-       {{"a", true, true}, {"b", true, true}, {"c", true, true}, {"d", true, false}, {"b", false, true},
-        {"d", true, true}, {"e", true, false}}},
-      {"nothing allowed", {0, 8}, {{"a", true, false}}},
-      {"closing what was never opened changes nothing", {1, 1},
-       {{"x", false, true}, {"a", true, true}, {"b", true, false}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ConnectionCounter counter(c.limits);
-    std::size_t n = 0;
-    for (const auto& step : c.steps) {
-      SCOPED_TRACE(++n);
-      if (step.open) {
-        EXPECT_EQ(counter.try_open(step.peer), step.allowed);
-      } else {
-        counter.close(step.peer);
-      }
-    }
-  }
-  ConnectionCounter counter({64, 8});
-  for (int i = 0; i < 8; ++i) ASSERT_TRUE(counter.try_open("10.0.0.1"));
-  EXPECT_EQ(counter.from("10.0.0.1"), 8u);
-  EXPECT_EQ(counter.total(), 8u);
-  for (int i = 0; i < 8; ++i) counter.close("10.0.0.1");
-  EXPECT_EQ(counter.from("10.0.0.1"), 0u);
-  EXPECT_EQ(counter.total(), 0u);
-}
+// ---------------------------------------------------------------- the guess limiter alone
 
 TEST(ScannerGuessLimiter, LocksOutAfterTooManyWrongCodesWithinTheWindow) {
   const GuessLimits limits{3, 1000ms, 500ms, 100};
@@ -160,33 +116,47 @@ class ScannerLimits : public ScannerTest {
 };
 
 TEST_F(ScannerLimits, ASlowClientIsCutOffAtTheDeadlineWhileOthersAreServed) {
-  auto config = test_config();
-  config.request_deadline = 1200ms;
-  config.read_timeout = 1s;  // each byte comes well within it: only the deadline can end this
-  start(config);
+  const std::string head = "POST /api/pair HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(200, 'a') +
+                           "\r\nContent-Length: 200\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string at_once, trickled;
+    std::chrono::milliseconds head_deadline, request_deadline, cut_after;
+  } cases[] = {
+      {"the head", "", head, 800ms, 5s, 800ms},
+      {"the body", head, std::string(200, ' '), 800ms, 1500ms, 1500ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto config = test_config();
+    config.head_deadline = c.head_deadline;
+    config.request_deadline = c.request_deadline;
+    config.read_timeout = 1s;  // each byte comes well within it: only a deadline can end this
+    start(config);
 
-  auto slow = std::async(std::launch::async, [this] {
-    LoopbackSocket s(port);
-    const std::string request = "GET /ping?token=Ab12Cd34 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
-                                std::string(200, 'a') + "\r\n\r\n";
-    const auto began = Clock::now();
-    for (char byte : request) {
-      if (Clock::now() - began > 4s) break;  // far past the deadline: no need to go on
-      if (!s.send(std::string_view(&byte, 1))) break;
-      // Waits for the next byte's turn, and notices the server closing meanwhile.
-      if (!s.fill(300ms) && s.closed_by_server()) break;
-    }
-    return std::pair{Clock::now() - began, s.inbox()};
-  });
-  std::this_thread::sleep_for(400ms);
-  const auto other = http_exchange(port, http_request("GET", with_code("/ping")));
-  EXPECT_EQ(other.status, "200 OK");
-  EXPECT_EQ(other.json()["token_ok"], true);
+    auto slow = std::async(std::launch::async, [this, &c] {
+      LoopbackSocket s(port);
+      s.send(c.at_once);
+      const auto began = Clock::now();
+      for (char byte : c.trickled) {
+        if (Clock::now() - began > 4s) break;  // far past the deadline: no need to go on
+        if (!s.send(std::string_view(&byte, 1))) break;
+        // Waits for the next byte's turn, and notices the server closing meanwhile.
+        if (!s.fill(100ms) && s.closed_by_server()) break;
+      }
+      return std::pair{Clock::now() - began, s.inbox()};
+    });
+    std::this_thread::sleep_for(300ms);
+    const auto other = http_exchange(port, http_request("GET", with_code("/ping")));
+    EXPECT_EQ(other.status, "200 OK");
+    EXPECT_EQ(other.json()["token_ok"], true);
 
-  const auto [lasted, got] = slow.get();
-  EXPECT_EQ(got, "");  // cut off without an answer
-  EXPECT_GE(lasted, 1100ms);
-  EXPECT_LT(lasted, 2500ms);  // 200 more bytes would have taken a minute
+    const auto [lasted, got] = slow.get();
+    EXPECT_EQ(got, "");  // cut off without an answer
+    EXPECT_GE(lasted, c.cut_after - 100ms);
+    EXPECT_LT(lasted, c.cut_after + 1500ms);  // the rest would have taken 20 s
+    server.reset();
+  }
 }
 
 TEST_F(ScannerLimits, ConnectionsOverACapAreClosedUnread) {
@@ -228,24 +198,48 @@ TEST_F(ScannerLimits, ConnectionsOverACapAreClosedUnread) {
   }
 }
 
-TEST_F(ScannerLimits, AtTheTotalCapANewConnectionWaitsItsTurn) {
+TEST_F(ScannerLimits, AtTheTotalCapANewConnectionTakesThePlaceOfOneStillSendingItsRequest) {
   auto config = test_config();
   config.connections = {3, 8};
-  config.read_timeout = 5s;
+  config.head_deadline = 30s;  // only making room ends them here
+  config.read_timeout = 30s;
   start(config);
   std::vector<std::unique_ptr<LoopbackSocket>> held;
   for (const char* from : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
     held.push_back(std::make_unique<LoopbackSocket>(port, from));
     held.back()->send("GET /ping HTTP/1.1\r\n");  // and not a byte more
   }
-  auto freed = std::async(std::launch::async, [&] {
-    std::this_thread::sleep_for(400ms);
-    held.pop_back();
-  });
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(http_exchange(port, http_request("GET", "/ping"), "127.0.0.4").status, "200 OK");
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 350ms);  // not before a place was free
-  freed.get();
+  // The first of them made room, the others are still waiting.
+  EXPECT_EQ(held[0]->read_to_close(3s), "");
+  EXPECT_TRUE(held[0]->closed_by_server());
+  for (std::size_t i = 1; i < held.size(); ++i) {
+    EXPECT_FALSE(held[i]->fill(0ms));
+    EXPECT_FALSE(held[i]->closed_by_server()) << i;
+  }
+}
+
+TEST_F(ScannerLimits, WhileEveryPlaceIsServedANewConnectionWaitsItsTurn) {
+  auto config = test_config();
+  config.connections = {3, 8};
+  start(config);
+  std::vector<std::unique_ptr<WsClient>> phones;
+  for (const char* from : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+    phones.push_back(std::make_unique<WsClient>(port, with_code("/"), from));
+    ASSERT_TRUE(phones.back()->open());
+  }
+  LoopbackSocket waiting(port, "127.0.0.4");
+  waiting.send(http_request("GET", "/ping"));
+  EXPECT_FALSE(waiting.fill(500ms));  // not taken, not refused: in the system's queue
+  EXPECT_FALSE(waiting.closed_by_server());
+  phones.front()->close();
+  EXPECT_EQ(parse_reply(waiting.read_to_close(5s)).status, "200 OK");
+  // The other phones were never disturbed.
+  for (std::size_t i = 1; i < phones.size(); ++i) {
+    EXPECT_EQ((*phones[i]->next_json())["event"], "HELLO");
+    phones[i]->send_json({{"event", "PING"}});
+    EXPECT_EQ(phones[i]->next_json(), (Json{{"event", "PONG"}}));
+  }
 }
 
 TEST_F(ScannerLimits, AnOpenPhoneCountsAgainstItsAddress) {

@@ -134,6 +134,7 @@ TEST(Options, RefusesBadInput) {
       {{"--port="}, "--port needs a port number from 0 to 65535, not \"\""},
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--fake-drives"}, "--fake-drives needs a file"},
+      {{"--trust-feed-ca"}, "--trust-feed-ca needs a file"},
       {{"--serve=yes"}, "unknown option \"--serve=yes\""},
       {{"--verbose"}, "unknown option \"--verbose\""},
   };

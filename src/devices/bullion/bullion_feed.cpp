@@ -2,33 +2,95 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
+
+#include <fmt/format.h>
 
 #include "db/executor.hpp"
 
 namespace orv::devices::bullion {
 namespace {
 
-constexpr const char* kPath = "/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/";
+constexpr std::string_view kPath = "/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/";
 constexpr const char* kUserAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10.15; rv:152.0) Gecko/20100101 Firefox/152.0";
+
+std::mutex test_trust_mutex;
+std::string test_trust;  // a PEM file; empty: the system's certificates
+
+bool ready() {
+  static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return started;
+}
+
+bool alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool only(std::string_view s, std::string_view extra) {
+  return std::all_of(s.begin(), s.end(), [&](char c) { return alnum(c) || extra.find(c) != std::string_view::npos; });
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// An address as the HTTP client itself reads it, and what is used of it.
+struct Url {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> handle{curl_url(), curl_url_cleanup};
+  std::string host;  // lower case; an IPv6 address in brackets
+  std::string port;  // empty: https's own
+  std::string path;
+
+  std::optional<std::string> part(CURLUPart what) const {
+    char* text = nullptr;
+    if (curl_url_get(handle.get(), what, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+  }
+  std::string origin() const { return "https://" + host + (port.empty() ? "" : ":" + port); }
+};
+
+// The address read and checked: https, no user name, password or login options, a plain host.
+std::variant<std::unique_ptr<Url>, std::string> read_url(const std::string& text) {
+  if (!ready()) return std::string(kClientFailed);
+  auto url = std::make_unique<Url>();
+  if (!url->handle) return std::string(kClientFailed);
+  const CURLUcode rc = curl_url_set(url->handle.get(), CURLUPART_URL, text.c_str(), 0);
+  if (rc == CURLUE_UNSUPPORTED_SCHEME || rc == CURLUE_BAD_SCHEME || rc == CURLUE_NO_SCHEME) return std::string(kHttpsOnly);
+  if (rc != CURLUE_OK) return std::string(kAddressUnreadable);
+  if (lower(url->part(CURLUPART_SCHEME).value_or("")) != "https") return std::string(kHttpsOnly);
+  if (url->part(CURLUPART_USER) || url->part(CURLUPART_PASSWORD) || url->part(CURLUPART_OPTIONS)) {
+    return std::string(kNoUserInfo);
+  }
+  url->host = lower(url->part(CURLUPART_HOST).value_or(""));
+  const bool ipv6 = url->host.size() > 2 && url->host.front() == '[' && url->host.back() == ']' &&
+                    only(url->host.substr(1, url->host.size() - 2), ":.");
+  if (url->part(CURLUPART_ZONEID) || (!ipv6 && (url->host.empty() || !only(url->host, "-.")))) {
+    return std::string(kBadHost);
+  }
+  url->port = url->part(CURLUPART_PORT).value_or("");
+  url->path = url->part(CURLUPART_PATH).value_or("/");
+  return url;
+}
 
 std::string without_trailing_slash(std::string s) {
   while (!s.empty() && s.back() == '/') s.pop_back();
   return s;
 }
 
-// HTTPS, or plain HTTP to this computer only (a local test server).
-bool acceptable_address(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return url.size() > 8;
-  for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    const std::string prefix = local;
-    if (url.rfind(prefix, 0) == 0 && (url.size() == prefix.size() || url[prefix.size()] == ':' ||
-                                      url[prefix.size()] == '/')) {
-      return true;
-    }
-  }
-  return false;
+// A stored address: read and checked, with nothing after its path.
+std::variant<std::unique_ptr<Url>, std::string> stored_url(const std::string& text) {
+  auto read = read_url(text);
+  if (const auto* reason = std::get_if<std::string>(&read)) return *reason;
+  auto& url = std::get<std::unique_ptr<Url>>(read);
+  if (url->part(CURLUPART_QUERY) || url->part(CURLUPART_FRAGMENT)) return std::string(kQueryOrFragment);
+  if (!only(url->path, "-_./")) return std::string(kBadPath);
+  return std::move(url);
 }
 
 struct Body {
@@ -53,39 +115,39 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 std::variant<FeedSource, std::string> parse_source(const std::optional<std::string>& setting) {
   if (!setting) return std::string(kNoSource);
   const auto json = nlohmann::json::parse(*setting, nullptr, false);
-  if (!json.is_object()) return std::string("the live rate source setting is not readable");
-  FeedSource s{json.value("baseUrl", std::string()), json.value("sheetId", std::string()),
-               json.value("siteUrl", std::string())};
-  s.base_url = without_trailing_slash(s.base_url);
-  s.site_url = without_trailing_slash(s.site_url);
-  if (s.base_url.empty() || s.sheet_id.empty()) return std::string(kNoSource);
-  if (!acceptable_address(s.base_url)) return std::string("the live rate source must be an https:// address");
-  for (char c : s.sheet_id) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    if (!safe) return std::string("the live rate sheet id may hold only letters, digits, - and _");
-  }
-  return s;
+  if (!json.is_object()) return std::string(kSettingUnreadable);
+  const auto text = [&](const char* key) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const std::string base = text("baseUrl"), sheet = text("sheetId"), site = text("siteUrl");
+  if (base.empty() || sheet.empty()) return std::string(kNoSource);
+  auto base_url = stored_url(base);
+  if (const auto* reason = std::get_if<std::string>(&base_url)) return *reason;
+  if (!only(sheet, "-_")) return std::string(kBadSheetId);
+  auto site_url = stored_url(site);
+  if (const auto* reason = std::get_if<std::string>(&site_url)) return site.empty() ? std::string(kNotTheDealer) : *reason;
+  const Url& b = *std::get<std::unique_ptr<Url>>(base_url);
+  const Url& s = *std::get<std::unique_ptr<Url>>(site_url);
+  if (b.host != s.host || s.path != "/") return std::string(kNotTheDealer);
+  return FeedSource{without_trailing_slash(b.origin() + b.path), sheet, s.origin()};
 }
 
 std::variant<FeedSource, std::string> parse_sheet_address(std::string_view address) {
   const auto first = address.find_first_not_of(" \t\r\n");
   const auto last = address.find_last_not_of(" \t\r\n");
   const std::string text = first == std::string_view::npos ? std::string() : std::string(address.substr(first, last - first + 1));
-  const auto at = text.find(kPath);
-  if (at == std::string::npos || at == 0) {
-    return std::string("the address must end in /VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/ and the sheet id");
-  }
-  FeedSource s;
-  s.base_url = without_trailing_slash(text.substr(0, at));
-  s.sheet_id = text.substr(at + std::string_view(kPath).size());
-  s.sheet_id = s.sheet_id.substr(0, s.sheet_id.find_first_of("?#"));
-  while (!s.sheet_id.empty() && s.sheet_id.back() == '/') s.sheet_id.pop_back();
-  if (s.sheet_id.empty()) return std::string("the address has no sheet id after GetLiveRateByTemplateID/");
-  const auto scheme_end = s.base_url.find("://");
-  const auto host_end = scheme_end == std::string::npos ? std::string::npos : s.base_url.find('/', scheme_end + 3);
-  s.site_url = s.base_url.substr(0, host_end);
+  auto read = read_url(text);
+  if (const auto* reason = std::get_if<std::string>(&read)) return *reason;
+  const Url& url = *std::get<std::unique_ptr<Url>>(read);
+  // The sheet's path as the client reads it: a path hidden in a query or fragment is no path.
+  const auto at = url.path.find(kPath);
+  if (at == std::string::npos) return std::string(kNotASheet);
+  const std::string sheet = without_trailing_slash(url.path.substr(at + kPath.size()));
+  if (sheet.empty()) return std::string(kNoSheetId);
+  const FeedSource source{url.origin() + url.path.substr(0, at), sheet, url.origin()};
   // The same checks as a stored setting gets before every fetch.
-  return parse_source(source_json(s).dump());
+  return parse_source(source_json(source).dump());
 }
 
 nlohmann::json source_json(const FeedSource& source) {
@@ -94,7 +156,7 @@ nlohmann::json source_json(const FeedSource& source) {
 
 FeedRequest build_request(const FeedSource& source, std::int64_t now_ms) {
   FeedRequest r;
-  r.url = source.base_url + kPath + source.sheet_id + "?_=" + std::to_string(now_ms);
+  r.url = source.base_url + std::string(kPath) + source.sheet_id + "?_=" + std::to_string(now_ms);
   r.headers = {{"accept", "text/plain, */*; q=0.01"},
                {"origin", source.site_url},
                {"referer", source.site_url + "/"},
@@ -104,14 +166,14 @@ FeedRequest build_request(const FeedSource& source, std::int64_t now_ms) {
 
 std::variant<std::string, std::string> fetch(const FeedRequest& request, const FetchLimits& limits) {
   using Answer = std::variant<std::string, std::string>;
-  auto failed = [](std::string prefix, std::string text) { return Answer(std::in_place_index<1>, prefix + text); };
-  if (!acceptable_address(request.url)) return failed(kRequestFailed, "the address must use https://");
+  auto failed = [](const char* prefix, std::string text) { return Answer(std::in_place_index<1>, prefix + text); };
+  auto read = read_url(request.url);
+  if (const auto* reason = std::get_if<std::string>(&read)) return failed(kRequestFailed, *reason);
+  std::unique_ptr<Url> url = std::move(std::get<std::unique_ptr<Url>>(read));
+  const std::string host = url->host;
 
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!ready) return failed(kRequestFailed, "the HTTP client could not start");
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return failed(kRequestFailed, "the HTTP client could not start");
-
+  if (!curl) return failed(kRequestFailed, kClientFailed);
   curl_slist* raw_headers = nullptr;
   for (const auto& [name, value] : request.headers) {
     raw_headers = curl_slist_append(raw_headers, (name + ": " + value).c_str());
@@ -121,28 +183,59 @@ std::variant<std::string, std::string> fetch(const FeedRequest& request, const F
   Body body{{}, limits.max_body};
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.max_redirects);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-
-  const CURLcode rc = curl_easy_perform(c);
-  if (body.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-    return failed(kReadFailed, "the answer is larger than " + std::to_string(limits.max_body) + " bytes");
+  std::string trust;
+  {
+    std::lock_guard lock(test_trust_mutex);
+    trust = test_trust;
   }
-  if (rc != CURLE_OK) return failed(kRequestFailed, error[0] ? error : curl_easy_strerror(rc));
-  if (!db::is_valid_utf8(body.text)) return failed(kReadFailed, "the answer is not UTF-8 text");
+  if (!trust.empty()) {
+    curl_easy_setopt(c, CURLOPT_CAINFO, trust.c_str());
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  }
+
+  // Redirects are followed here rather than by the client, so that each target is checked.
+  const auto deadline = std::chrono::steady_clock::now() + limits.total;
+  for (long redirects = 0;; ++redirects) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
+    curl_easy_setopt(c, CURLOPT_CURLU, url->handle.get());
+    body.text.clear();
+    error[0] = '\0';
+    const CURLcode rc = curl_easy_perform(c);
+    if (body.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+      return failed(kReadFailed, fmt::format(fmt::runtime(kTooLarge), limits.max_body));
+    }
+    if (rc != CURLE_OK) return failed(kRequestFailed, error[0] ? error : curl_easy_strerror(rc));
+    long status = 0;
+    char* target = nullptr;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &target);
+    if (status < 300 || status > 399 || !target) break;
+    if (redirects == limits.max_redirects) {
+      return failed(kRequestFailed, fmt::format(fmt::runtime(kTooManyRedirects), limits.max_redirects));
+    }
+    auto next = read_url(target);
+    if (std::holds_alternative<std::string>(next) || std::get<std::unique_ptr<Url>>(next)->host != host) {
+      return failed(kRequestFailed, kRedirectElsewhere);
+    }
+    url = std::move(std::get<std::unique_ptr<Url>>(next));
+  }
+  if (!db::is_valid_utf8(body.text)) return failed(kReadFailed, kNotText);
   return Answer(std::in_place_index<0>, std::move(body.text));
+}
+
+void trust_only_for_tests(std::string pem_file) {
+  std::lock_guard lock(test_trust_mutex);
+  test_trust = std::move(pem_file);
 }
 
 }  // namespace orv::devices::bullion

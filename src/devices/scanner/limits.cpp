@@ -4,28 +4,54 @@
 
 namespace orv::devices::scanner {
 
-bool ConnectionCounter::try_open(const std::string& peer) {
-  if (total_ >= limits_.total) return false;
-  auto it = per_peer_.find(peer);
-  const std::size_t open = it == per_peer_.end() ? 0 : it->second;
-  if (open >= limits_.per_peer) return false;
-  if (it == per_peer_.end()) {
-    per_peer_.emplace(peer, 1);
-  } else {
-    ++it->second;
+bool ConnectionRoster::has_room(Clock::time_point now) const {
+  return open_.size() < limits_.total ||
+         (!waiting_.empty() && now - waiting_.begin()->second.since >= limits_.make_room_after);
+}
+
+std::optional<ConnectionRoster::Id> ConnectionRoster::admit(const std::string& peer, Close close, Clock::time_point now) {
+  if (from(peer) >= limits_.per_peer || !has_room(now)) return std::nullopt;
+  if (open_.size() >= limits_.total) {
+    const auto longest = open_.find(waiting_.begin()->second.id);
+    Close ending = std::move(longest->second.close);
+    forget(longest);  // uncounted first: whatever its close does, the place is free
+    if (ending) ending();
   }
-  ++total_;
-  return true;
+  const Id id = next_++;
+  open_.emplace(id, Entry{peer, std::move(close), id});
+  waiting_.emplace(id, Waiting{id, now});
+  ++per_peer_[peer];
+  return id;
 }
 
-void ConnectionCounter::close(const std::string& peer) {
-  auto it = per_peer_.find(peer);
-  if (it == per_peer_.end()) return;
-  if (--it->second == 0) per_peer_.erase(it);
-  --total_;
+void ConnectionRoster::serving(Id id) {
+  auto it = open_.find(id);
+  if (it == open_.end() || !it->second.turn) return;
+  waiting_.erase(*it->second.turn);
+  it->second.turn.reset();
 }
 
-std::size_t ConnectionCounter::from(const std::string& peer) const {
+void ConnectionRoster::waiting(Id id, Clock::time_point now) {
+  auto it = open_.find(id);
+  if (it == open_.end()) return;
+  if (it->second.turn) waiting_.erase(*it->second.turn);
+  it->second.turn = next_++;
+  waiting_.emplace(*it->second.turn, Waiting{id, now});
+}
+
+void ConnectionRoster::close(Id id) {
+  auto it = open_.find(id);
+  if (it != open_.end()) forget(it);
+}
+
+void ConnectionRoster::forget(std::map<Id, Entry>::iterator it) {
+  if (it->second.turn) waiting_.erase(*it->second.turn);
+  auto peer = per_peer_.find(it->second.peer);
+  if (peer != per_peer_.end() && --peer->second == 0) per_peer_.erase(peer);
+  open_.erase(it);
+}
+
+std::size_t ConnectionRoster::from(const std::string& peer) const {
   auto it = per_peer_.find(peer);
   return it == per_peer_.end() ? 0 : it->second;
 }

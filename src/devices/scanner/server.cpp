@@ -84,25 +84,6 @@ PeerName peer_of(const tcp::socket& socket) {
   return {address.to_string(), address.to_string() + ":" + std::to_string(ep.port())};
 }
 
-// One connection counted against the caps, given back when its coroutine ends, even when
-// the coroutine is destroyed with the server (hence the shared counter).
-class ConnectionSlot {
- public:
-  ConnectionSlot(std::shared_ptr<ConnectionCounter> counter, std::string peer)
-      : counter_(std::move(counter)), peer_(std::move(peer)) {}
-  ConnectionSlot(ConnectionSlot&& other) noexcept : counter_(std::move(other.counter_)), peer_(std::move(other.peer_)) {}
-  ConnectionSlot(const ConnectionSlot&) = delete;
-  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
-  ConnectionSlot& operator=(ConnectionSlot&&) = delete;
-  ~ConnectionSlot() {
-    if (counter_) counter_->close(peer_);
-  }
-
- private:
-  std::shared_ptr<ConnectionCounter> counter_;
-  std::string peer_;
-};
-
 enum class CodeCheck { Right, Wrong, LockedOut };
 
 std::string joined(const std::vector<std::string>& items, const char* separator) {
@@ -139,7 +120,7 @@ struct ScannerServer::Impl {
       : app(a),
         hub(a.scanner),
         config(std::move(c)),
-        counter(std::make_shared<ConnectionCounter>(config.connections)),
+        roster(std::make_shared<ConnectionRoster>(config.connections)),
         guesses(config.guesses) {
     if (!hub) throw std::logic_error("the scanner server needs the scanner hub");
     // Whole lines in one write each: other threads print to the same streams.
@@ -153,8 +134,8 @@ struct ScannerServer::Impl {
   app::AppContext& app;
   std::shared_ptr<ScannerHub> hub;
   ServerConfig config;
-  // Touched only on the server's thread (and by slots destroyed with `ioc`, after it stopped).
-  std::shared_ptr<ConnectionCounter> counter;
+  // Touched only on the server's thread (and by seats destroyed with `ioc`, after it stopped).
+  std::shared_ptr<ConnectionRoster> roster;
   GuessLimiter guesses;  // touched only on the server's thread
   bool accept_failing = false;
   std::optional<std::chrono::steady_clock::time_point> accept_warned;
@@ -238,9 +219,9 @@ struct ScannerServer::Impl {
   awaitable<void> accept_loop() {
     for (;;) {
       beast::error_code ec;
-      // At the total cap, leave new connections in the system's queue until one ends: a burst
-      // of phones is answered a little later instead of refused.
-      while (counter->full()) {
+      // While every open connection is being served, leave new ones in the system's queue until
+      // one ends: a burst of phones is answered a little later instead of refused.
+      while (!roster->has_room()) {
         asio::steady_timer wait(ioc, kFullPoll);
         co_await wait.async_wait(asio::redirect_error(use_awaitable, ec));
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
@@ -255,12 +236,17 @@ struct ScannerServer::Impl {
       }
       accept_failing = false;
       PeerName peer = peer_of(socket);
-      if (!counter->try_open(peer.address)) {  // over its address's cap: closed unread
-        socket.close(ec);
+      auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+      const auto id = roster->admit(peer.address, [weak = std::weak_ptr(stream)] {
+        beast::error_code ignored;
+        if (auto s = weak.lock()) s->socket().close(ignored);
+      });
+      if (!id) {  // over its address's cap (or the room went meanwhile): closed unread
+        stream->socket().close(ec);
         continue;
       }
-      ConnectionSlot slot(counter, peer.address);
-      asio::co_spawn(ioc, connection(std::move(socket), std::move(peer), std::move(slot)), [](std::exception_ptr) {});
+      asio::co_spawn(ioc, connection(std::move(stream), std::move(peer), RosterSeat(roster, *id)),
+                     [](std::exception_ptr) {});
     }
   }
 
@@ -397,24 +383,28 @@ struct ScannerServer::Impl {
 
   static std::string wire(const Answer& a) { return http_answer(a.status, a.body.is_null() ? "" : answers::text(a.body)); }
 
-  awaitable<void> connection(tcp::socket socket, PeerName peer, [[maybe_unused]] ConnectionSlot slot) {
-    beast::tcp_stream stream(std::move(socket));
+  // Until its request is whole the connection may be closed to make room for a new one; the
+  // head is due within the head deadline, the rest within the request deadline.
+  awaitable<void> connection(std::shared_ptr<beast::tcp_stream> shared, PeerName peer, RosterSeat seat) {
+    beast::tcp_stream& stream = *shared;
     RequestAssembler assembler(config.max_request);
     std::array<char, kReadChunk> chunk;
-    // However the bytes trickle in, the whole request is due by then.
-    const auto deadline = std::chrono::steady_clock::now() + config.request_deadline;
+    const auto accepted = std::chrono::steady_clock::now();
     for (;;) {
       beast::error_code ec;
-      stream.expires_at(std::min(deadline, std::chrono::steady_clock::now() + config.read_timeout));
+      const auto due =
+          accepted + (assembler.head_end() ? config.request_deadline : std::min(config.head_deadline, config.request_deadline));
+      stream.expires_at(std::min(due, std::chrono::steady_clock::now() + config.read_timeout));
       const std::size_t n =
           co_await stream.async_read_some(asio::buffer(chunk), asio::redirect_error(use_awaitable, ec));
-      // Silent too long, past the deadline, gone, or sending too much: the connection ends
-      // without an answer.
+      // Silent too long, past a deadline, gone, closed to make room, or sending too much: the
+      // connection ends without an answer.
       if (ec) co_return;
       const auto state = assembler.feed(std::string_view(chunk.data(), n));
       if (state == RequestAssembler::State::TooLong) co_return;
       if (state == RequestAssembler::State::Complete) break;
     }
+    seat.serving();
     stream.expires_never();
     const std::size_t head_end = *assembler.head_end();
     const HttpRequest req = parse_request(assembler.bytes(), head_end);

@@ -21,11 +21,14 @@ struct ServerConfig {
   std::chrono::milliseconds scan_wait{12'000};
   std::chrono::milliseconds pair_wait{60'000};
   std::chrono::milliseconds read_timeout{5'000};  // each read of an HTTP request, each answer written
-  // The whole of one HTTP request (head and body, however it trickles in); past it the
-  // connection is closed without an answer.
+  // From the accept to the end of the request's head, and to its last body byte (however
+  // they trickle in); past either the connection is closed without an answer.
+  std::chrono::milliseconds head_deadline{2'000};
   std::chrono::milliseconds request_deadline{10'000};
   std::size_t max_request = kMaxRequestBytes;
-  // Open connections; one over a cap is closed at once, unread.
+  // Open connections. One over its address's cap is closed at once, unread; at the total cap
+  // a new one takes the place of the one that has waited longest for its request, or waits in
+  // the system's queue while every open connection is being served.
   ConnectionLimits connections;
   // Wrong pairing codes before an address is answered 429 for a while.
   GuessLimits guesses;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 #include "app/app_context.hpp"
 #include "app/app_info.hpp"
+#include "devices/scanner/limits.hpp"
 #include "ipc/dispatcher.hpp"
 #include "shell/assets.hpp"
 #include "shell/photo_path.hpp"
@@ -71,6 +73,8 @@ using Response = http::response<PiecesBody>;
 
 // The page sends nothing on its event stream but control frames.
 constexpr std::size_t kMaxEventsMessage = 4096;
+// The first read of a kept-alive connection's next request.
+constexpr std::size_t kFirstBytes = 4096;
 
 Response text_response(unsigned version, bool keep_alive, http::status status, std::vector<std::string> body,
                        std::string_view type = "text/plain; charset=utf-8") {
@@ -122,27 +126,15 @@ struct WebBridge::Impl {
     bool writing = false;
   };
 
-  // One open connection, counted from its accept to the end of its session.
-  class Slot {
-   public:
-    explicit Slot(std::size_t& count) : count_(&count) { ++*count_; }
-    Slot(Slot&& other) noexcept : count_(std::exchange(other.count_, nullptr)) {}
-    Slot(const Slot&) = delete;
-    Slot& operator=(const Slot&) = delete;
-    Slot& operator=(Slot&&) = delete;
-    ~Slot() {
-      if (count_) --*count_;
-    }
-
-   private:
-    std::size_t* count_;
-  };
-
   Impl(ipc::Dispatcher& d, app::AppContext& a, std::string s, BridgeLimits l)
       : dispatcher(d),
         app(a),
         secret(std::move(s)),
         limits(l),
+        // Only the page connects here, never in bursts near the cap: whoever is still waiting for
+        // its header makes room at once.
+        roster(std::make_shared<devices::scanner::ConnectionRoster>(devices::scanner::ConnectionLimits{
+            l.max_connections, std::numeric_limits<std::size_t>::max(), std::chrono::milliseconds(0)})),
         acceptor(ioc),
         signals(ioc),
         backoff(ioc) {}
@@ -151,12 +143,13 @@ struct WebBridge::Impl {
   app::AppContext& app;
   const std::string secret;
   const BridgeLimits limits;
-  // Touched only on the io thread. Declared ahead of the io_context: sessions it destroys
-  // at the end still count themselves out.
-  std::size_t open_connections = 0;
+  // Touched only on the io thread (and by seats destroyed with the io_context).
+  std::shared_ptr<devices::scanner::ConnectionRoster> roster;
   std::atomic<std::size_t> accept_failures{0};
-  std::set<std::shared_ptr<EventClient>> clients;
   asio::io_context ioc;
+  // Declared after the io_context: the pages still open when the bridge goes are let go while
+  // the WebSocket service they belong to is still there.
+  std::set<std::shared_ptr<EventClient>> clients;
   tcp::acceptor acceptor;
   asio::signal_set signals;
   asio::steady_timer backoff;
@@ -203,15 +196,29 @@ struct WebBridge::Impl {
     return res;
   }
 
-  awaitable<void> session(tcp::socket socket, Slot /*counted while this runs*/) {
-    beast::tcp_stream stream(std::move(socket));
+  // Until a request's header block has come, the connection may be closed to make room for a
+  // new one (see ConnectionRoster).
+  awaitable<void> session(std::shared_ptr<beast::tcp_stream> shared, devices::scanner::RosterSeat seat) {
+    beast::tcp_stream& stream = *shared;
     beast::flat_buffer buffer;
     beast::error_code ec;
-    for (;;) {
-      // One deadline for the header and the body together.
+    for (bool first = true;; first = false) {
+      if (!first) {
+        seat.waiting();
+        // Kept alive: it may stay silent for a while; its next request's header then has the
+        // usual time from its first byte.
+        if (buffer.size() == 0) {
+          stream.expires_after(limits.request_deadline);
+          const std::size_t n =
+              co_await stream.async_read_some(buffer.prepare(kFirstBytes), asio::redirect_error(use_awaitable, ec));
+          buffer.commit(n);
+          if (ec) break;
+        }
+      }
+      const auto started = std::chrono::steady_clock::now();
       HeadParser head;
       prepare_head_parser(head);
-      stream.expires_after(limits.request_deadline);
+      stream.expires_at(started + std::min(limits.head_deadline, limits.request_deadline));
       co_await http::async_read_header(stream, buffer, head, asio::redirect_error(use_awaitable, ec));
       if (ec) {
         if (!connection_gone(ec)) {
@@ -221,6 +228,7 @@ struct WebBridge::Impl {
         }
         break;
       }
+      seat.serving();
 
       const HeadVerdict verdict = judge_head(head, gate());
       const unsigned version = head.get().version();
@@ -248,6 +256,7 @@ struct WebBridge::Impl {
         case Route::AppInfo: {
           BodyParser body(std::move(head));
           prepare_body_parser(body, verdict);
+          stream.expires_at(started + limits.request_deadline);
           ec = {};
           if (!body.is_done()) {
             co_await http::async_read(stream, buffer, body, asio::redirect_error(use_awaitable, ec));
@@ -361,14 +370,20 @@ struct WebBridge::Impl {
         continue;
       }
       failing = false;
-      if (open_connections >= limits.max_connections) {
+      auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+      const auto id = roster->admit({}, [weak = std::weak_ptr(stream)] {
         beast::error_code ignored;
-        socket.close(ignored);  // over the cap: closed at once, nothing read
+        if (auto s = weak.lock()) s->socket().close(ignored);
+      });
+      if (!id) {  // every open connection is being served: closed at once, nothing read
+        beast::error_code ignored;
+        stream->socket().close(ignored);
         continue;
       }
-      asio::co_spawn(ioc, session(std::move(socket), Slot(open_connections)), [](std::exception_ptr) {
-        // A connection that fails ends alone; the bridge keeps serving.
-      });
+      asio::co_spawn(ioc, session(std::move(stream), devices::scanner::RosterSeat(roster, *id)),
+                     [](std::exception_ptr) {
+                       // A connection that fails ends alone; the bridge keeps serving.
+                     });
     }
   }
 };

@@ -19,13 +19,17 @@ namespace orv::shell::web {
 
 // What one page or one stuck client may hold. Tests shorten them.
 struct BridgeLimits {
-  // From the first wait for a request to its last body byte: a client that trickles its
-  // header or body is cut off when it passes.
+  // A request's header block is due this long after the connection opens (or, on a kept-alive
+  // connection, after its first byte); a client that trickles it is cut off when it passes.
+  std::chrono::milliseconds head_deadline{2'000};
+  // The same for its last body byte; also how long a kept-alive connection may stay silent.
   std::chrono::milliseconds request_deadline{10'000};
   // For writing one answer.
   std::chrono::milliseconds write_deadline{30'000};
-  // Open connections, event streams included; one more is closed as soon as it is accepted.
-  std::size_t max_connections = 64;
+  // Open connections, event streams included. At the cap a new connection takes the place of
+  // the one that has waited longest for its header; when every open one is being served, the
+  // new one is closed as soon as it is accepted.
+  std::size_t max_connections = 256;
   std::uint64_t max_command_body = kMaxCommandBody;
   // Event messages queued for one page; a page with more than this waiting has stopped
   // reading and is dropped (its socket closed; the page reconnects when it wakes up).

@@ -4,10 +4,11 @@ import { useEffect, useState } from 'react';
 import { Button } from '../../components/Button';
 import { TextField } from '../../components/Field';
 import { invoke } from '../../host';
-import { parseBullionFeed, type LiveRates } from '../../lib/bullionFeed';
+import type { LiveRates } from '../../lib/bullionFeed';
 import { dbExecute, dbQuery } from '../../lib/db';
 import { formatIndian } from '../../lib/format';
 import { sessionStore } from '../../shell/sessionStore';
+import { liveRates } from './liveFeed';
 
 const SHEET_PATH = '/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/';
 
@@ -47,11 +48,11 @@ export function useFeedAddress(open: boolean, reload: number): string | undefine
 type TestResult = { kind: 'rates'; rates: LiveRates } | { kind: 'error'; text: string };
 
 async function trySheet(address: string): Promise<{ source: SheetSource; result: TestResult }> {
-  const answer = await invoke<{ source: SheetSource; text: string }>('test_live_bullion_feed', {
+  const answer = await invoke<{ source: SheetSource; rates: unknown }>('test_live_bullion_feed', {
     token: sessionStore.get().token ?? '',
     address,
   });
-  const rates = parseBullionFeed(answer.text, new Date());
+  const rates = liveRates(answer.rates, new Date());
   return {
     source: answer.source,
     result: rates

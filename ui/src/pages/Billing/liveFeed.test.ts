@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LIVE_POLL_MS, pollLiveFeed, type FeedSource } from './liveFeed';
+import { LIVE_POLL_MS, liveRates, pollLiveFeed, type FeedSource, type SheetRates } from './liveFeed';
 
-const SHEET = '1 GOLD 999 IMP 76,543 76,600 - -\n2 SILVER 999 1 KG 91,234 91,300 - -\n';
+// What the back end reads from a sheet quoting gold 999 at 76,543 per 10 g and silver at 91,234 per kg.
+const RATES = { gold24: 7654.3, gold22: 7011.34, silver: 91.23 };
 
-function source(answers: (string | Error)[]) {
+function source(answers: (SheetRates | Error)[]) {
   const log = { error: vi.fn() };
   let calls = 0;
   const s: FeedSource = {
@@ -27,7 +28,7 @@ describe('polling the rate sheet', () => {
   });
 
   it('asks at once, then every 15 s, and hands over each answer', async () => {
-    const { s, log } = source([SHEET, new Error('Live rate feed request failed: timeout'), 'no rates here']);
+    const { s, log } = source([RATES, new Error('Live rate feed request failed: timeout'), null]);
     const answers: unknown[] = [];
     const stop = pollLiveFeed((r) => answers.push(r), s);
     await vi.advanceTimersByTimeAsync(0);
@@ -46,17 +47,31 @@ describe('polling the rate sheet', () => {
   });
 
   it('drops an answer that arrives after polling stopped', async () => {
-    let release: (text: string) => void = () => {};
+    let release: (rates: SheetRates) => void = () => {};
     const s: FeedSource = {
-      fetch: () => new Promise<string>((resolve) => (release = resolve)),
+      fetch: () => new Promise<SheetRates>((resolve) => (release = resolve)),
       now: () => new Date(),
       log: { error: vi.fn() },
     };
     const answers: unknown[] = [];
     const stop = pollLiveFeed((r) => answers.push(r), s);
     stop();
-    release(SHEET);
+    release(RATES);
     await vi.advanceTimersByTimeAsync(0);
     expect(answers).toEqual([]);
+  });
+});
+
+describe('the back end\'s answer', () => {
+  const at = new Date(2026, 11, 14, 10, 30);
+  it.each([
+    ['rates per gram', RATES, { ...RATES, at }],
+    ['a sheet without rates', null, null],
+    ['text', '1 GOLD 999 IMP 76,543 - - -', null],
+    ['a rate as text', { ...RATES, gold22: '7011.34' }, null],
+    ['a rate missing', { gold24: 7654.3, silver: 91.23 }, null],
+    ['a rate of 0', { ...RATES, silver: 0 }, null],
+  ])('%s', (_case, answer, expected) => {
+    expect(liveRates(answer, at)).toEqual(expected);
   });
 });

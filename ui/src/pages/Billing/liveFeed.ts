@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { invoke } from '../../host';
-import { parseBullionFeed, type LiveRates } from '../../lib/bullionFeed';
+import type { LiveRates } from '../../lib/bullionFeed';
 import { sessionStore } from '../../shell/sessionStore';
 
 export const LIVE_POLL_MS = 15_000;
@@ -12,14 +12,25 @@ export interface LiveFeed {
   answered: boolean;
 }
 
+/** What the back end answers: the rates per gram it read from the sheet, or null when it held none. */
+export type SheetRates = Omit<LiveRates, 'at'> | null;
+
 export interface FeedSource {
-  fetch: () => Promise<string>;
+  fetch: () => Promise<SheetRates>;
   now: () => Date;
   log: Pick<Console, 'error'>;
 }
 
+/** The back end's answer as the desk's live rates, stamped `at`; null for none or anything not a rate. */
+export function liveRates(answer: unknown, at: Date): LiveRates | null {
+  if (!answer || typeof answer !== 'object') return null;
+  const { gold22, gold24, silver } = answer as Record<string, unknown>;
+  const rate = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v) && v > 0;
+  return rate(gold22) && rate(gold24) && rate(silver) ? { gold22, gold24, silver, at } : null;
+}
+
 const defaultSource: FeedSource = {
-  fetch: () => invoke<string>('fetch_live_bullion_feed', { token: sessionStore.get().token ?? '' }),
+  fetch: () => invoke<SheetRates>('fetch_live_bullion_feed', { token: sessionStore.get().token ?? '' }),
   now: () => new Date(),
   log: console,
 };
@@ -33,7 +44,7 @@ export function pollLiveFeed(onAnswer: (rates: LiveRates | null) => void, source
   const once = async () => {
     let rates: LiveRates | null = null;
     try {
-      rates = parseBullionFeed(await source.fetch(), source.now());
+      rates = liveRates(await source.fetch(), source.now());
     } catch (error) {
       source.log.error('Live rate fetch failed:', error);
     }
