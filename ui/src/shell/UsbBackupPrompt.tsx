@@ -7,13 +7,15 @@ import { useStore } from '../lib/store';
 import { sessionStore } from './sessionStore';
 
 const CLOSE_AFTER_SUCCESS_MS = 3000;
+const mayBackUp = () => sessionStore.hasPermission('settings', 'edit');
 
 type Outcome = { ok: boolean; text: string } | null;
 
 /**
  * Opens when the marked backup drive is plugged in and runs the encrypted backup. A backup needs
  * a session: before sign-in the prompt only offers to back up once signed in, and reopens with
- * the password field right after the sign-in. The password is asked for then, never held.
+ * the password field right after the sign-in. The password is asked for then, never held. Only
+ * someone who may change settings backs up: for anyone else signed in the prompt stays closed.
  */
 export function UsbBackupPrompt() {
   const { token } = useStore(sessionStore);
@@ -28,6 +30,7 @@ export function UsbBackupPrompt() {
 
   useEffect(() => {
     const stop = listen('usb-detected', () => {
+      if (sessionStore.get().token && !mayBackUp()) return;
       if (closer.current) clearTimeout(closer.current);
       setPassword('');
       setOutcome(null);
@@ -44,6 +47,7 @@ export function UsbBackupPrompt() {
   useEffect(() => {
     if (token && afterSignIn) {
       setAfterSignIn(false);
+      if (!mayBackUp()) return;
       setPassword('');
       setOutcome(null);
       setOpen(true);
