@@ -327,32 +327,16 @@ TEST_F(BillMoney, AFailurePartWayLeavesStockPointsAndMoneyAsTheyWere) {
   const Json lines = Json::array({line("l1", "Ring", 5000, {{"purity", ""}}), line("l2", "Anklet", 1000)});
   const Json data = sale("b1", "1401", 6000, "c1", Json::array({from_advance(1000), pay("Cash", 5000)}),
                          {{"advanceUsed", 1000}, {"items", lines.dump()}});
-  const char* triggers[] = {
-      "BEFORE UPDATE OF status ON items BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE UPDATE OF points_awarded ON bills BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'no'); END",
-  };
-  for (const char* trigger : triggers) {
-    exec(std::string("CREATE TRIGGER fail_midway ") + trigger);
-    const auto before = snapshot();
-    EXPECT_EQ(test::error_text(save(data)), "no") << trigger;
-    EXPECT_EQ(snapshot(), before) << trigger;
-    exec("DROP TRIGGER fail_midway");
-  }
+  each_failure_changes_nothing({"BEFORE UPDATE OF status ON items BEGIN SELECT RAISE(ABORT, 'no'); END",
+                                "BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'no'); END",
+                                "BEFORE UPDATE OF points_awarded ON bills BEGIN SELECT RAISE(ABORT, 'no'); END",
+                                "BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'no'); END"},
+                               "no", [&] { return save(data); });
   ASSERT_TRUE(save(data).ok());
-  const char* undo_triggers[] = {
-      "BEFORE INSERT ON bill_refunds BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE INSERT ON bill_returns BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE UPDATE OF advance_balance ON customers BEGIN SELECT RAISE(ABORT, 'no'); END",
-  };
-  for (const char* trigger : undo_triggers) {
-    exec(std::string("CREATE TRIGGER fail_midway ") + trigger);
-    const auto before = snapshot();
-    EXPECT_EQ(test::error_text(undo("return", "b1")), "no") << trigger;
-    EXPECT_EQ(snapshot(), before) << trigger;
-    exec("DROP TRIGGER fail_midway");
-  }
+  each_failure_changes_nothing({"BEFORE INSERT ON bill_refunds BEGIN SELECT RAISE(ABORT, 'no'); END",
+                                "BEFORE INSERT ON bill_returns BEGIN SELECT RAISE(ABORT, 'no'); END",
+                                "BEFORE UPDATE OF advance_balance ON customers BEGIN SELECT RAISE(ABORT, 'no'); END"},
+                               "no", [&] { return undo("return", "b1"); });
 }
 
 }  // namespace

@@ -269,19 +269,12 @@ TEST_F(BillPayment, AFailureHalfWayLeavesMoneyWhereItWas) {
   older_bill("old2", "c1", "2026-01-20", 4000);
   const Json data = sale("b1", "801", 10000, "c1", Json::array({from_advance(1000), pay("UPI", 16000)}),
                          {{"advanceUsed", 1000}, {"duesPaid", 7000}});
-  const char* triggers[] = {
-      "BEFORE UPDATE OF advance_balance ON customers BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE UPDATE OF balance_due ON bills WHEN OLD.id = 'old2' BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE UPDATE OF dues_paid ON bills BEGIN SELECT RAISE(ABORT, 'no'); END",
-      "BEFORE INSERT ON audit_log WHEN NEW.module = 'credit_payments' BEGIN SELECT RAISE(ABORT, 'no'); END",
-  };
-  for (const char* trigger : triggers) {
-    exec(std::string("CREATE TRIGGER fail_midway ") + trigger);
-    const auto before = snapshot();
-    EXPECT_EQ(test::error_text(save(data)), "no") << trigger;
-    EXPECT_EQ(snapshot(), before) << trigger;
-    exec("DROP TRIGGER fail_midway");
-  }
+  each_failure_changes_nothing(
+      {"BEFORE UPDATE OF advance_balance ON customers BEGIN SELECT RAISE(ABORT, 'no'); END",
+       "BEFORE UPDATE OF balance_due ON bills WHEN OLD.id = 'old2' BEGIN SELECT RAISE(ABORT, 'no'); END",
+       "BEFORE UPDATE OF dues_paid ON bills BEGIN SELECT RAISE(ABORT, 'no'); END",
+       "BEFORE INSERT ON audit_log WHEN NEW.module = 'credit_payments' BEGIN SELECT RAISE(ABORT, 'no'); END"},
+      "no", [&] { return save(data); });
   ASSERT_TRUE(save(data).ok());
   EXPECT_DOUBLE_EQ(advance("c1"), 0);
   EXPECT_DOUBLE_EQ(balance("old1") + balance("old2"), 0);

@@ -9,6 +9,9 @@
 
 namespace orv::test {
 
+// The error text of a result, or "(ok)".
+inline std::string error_text(const ipc::Result& r) { return r.ok() ? "(ok)" : r.error(); }
+
 // An application with a super admin, a cashier whose role grants nothing, and roles that grant
 // one permission each; helpers to put customers, stock pieces and bills in place.
 class BillTest : public AuthTest {
@@ -111,13 +114,23 @@ class BillTest : public AuthTest {
 
   int desk_sales_ = 0;
 
+  // Runs `act` once with each trigger in place that makes one write of it fail with `error`:
+  // every time the answer is that error and the file is as it was.
+  template <class F>
+  void each_failure_changes_nothing(std::initializer_list<const char*> triggers, const char* error, F&& act) {
+    for (const char* trigger : triggers) {
+      exec(std::string("CREATE TRIGGER fail_midway ") + trigger);
+      const auto before = snapshot();
+      EXPECT_EQ(error_text(act()), error) << trigger;
+      EXPECT_EQ(snapshot(), before) << trigger;
+      exec("DROP TRIGGER fail_midway");
+    }
+  }
+
   // Every object and row of the file, for "nothing changed" checks.
   std::string snapshot() {
     return app->db.with([](db::Connection& c) { return dump(c); });
   }
 };
-
-// The error text of a result, or "(ok)".
-inline std::string error_text(const ipc::Result& r) { return r.ok() ? "(ok)" : r.error(); }
 
 }  // namespace orv::test
