@@ -485,6 +485,53 @@ describe('undoing bills', () => {
     expect((await bill(sale!.bill_number)).status).toBe('cancelled');
   });
 
+  it('returns one line of a bill from the customer profile and prints its credit note', async () => {
+    const lines = [
+      { id: 'r-l1', name: 'Ring', purity: '22K', grossWeight: 2, stoneWeight: 0, totalValue: 6000 },
+      { id: 'r-l2', name: 'Chain', purity: '22K', grossWeight: 1.5, stoneWeight: 0, totalValue: 4000, huid: 'CH41N5' },
+    ];
+    const saved = await call('secure_save_bill', {
+      token,
+      billData: {
+        id: 'two-lines', billNumber: 'R-1', billType: 'GST Invoice', customerId: customers['Meena Patel'],
+        date: `${localDay()}T10:00:00`, items: JSON.stringify(lines), subtotal: 10000, cgst: 150, sgst: 150, total: 10300,
+        balanceDue: 0, payments: JSON.stringify([{ type: 'UPI', amount: 10300 }]), now: `${localDay()}T10:00:00`,
+      },
+    });
+    expect(saved.ok, saved.error).toBe(true);
+    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Customers' }).click();
+    await page.getByLabel('Search customers').fill('Meena Patel');
+    await page.locator('tbody tr').first().click();
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Meena Patel');
+    await page.getByRole('button', { name: 'Return bill R-1' }).click();
+
+    const ret = dialog(page, 'Process Return');
+    await expect.poll(() => ret.getByRole('checkbox').count()).toBe(2);
+    await ret.getByRole('checkbox', { name: /Ring/ }).uncheck();
+    expect(await ret.getByTestId('return-value').textContent()).toBe('Returning 1 of 2 lines: ₹4,120.00');
+    const money = ret.getByRole('region', { name: 'Money back' });
+    expect(await money.getByRole('radio', { name: 'Refund ₹4,120.00' }).isChecked()).toBe(true);
+    await money.getByRole('combobox').selectOption('UPI');
+    await ret.getByLabel('Return Notes / Reason').fill('Clasp broken');
+    await page.screenshot({ path: join(artifacts, 'bill-return-lines.png'), animations: 'disabled' });
+    await ret.getByRole('button', { name: 'Confirm Return' }).click();
+    await expect
+      .poll(() => page.getByText('Bill returned successfully! Credit note CN-1 issued. Refund ₹4,120.00 by UPI.').isVisible())
+      .toBe(true);
+
+    const note = dialog(page, 'Credit Note CN-1');
+    await expect.poll(() => note.isVisible()).toBe(true);
+    const text = (await note.textContent()) ?? '';
+    for (const part of ['CREDIT NOTE', 'Issued against Tax Invoice No. R-1', 'Meena Patel', 'Chain', 'HUID CH41N5', 'Clasp broken',
+      'Taxable value₹4,000.00', 'CGST @ 1.5%₹60.00', 'SGST @ 1.5%₹60.00', 'Total Credit₹4,120.00', 'Rupees Four Thousand One Hundred and Twenty Only']) {
+      expect(text).toContain(part);
+    }
+    expect(text).not.toContain('Ring');
+    await page.screenshot({ path: join(artifacts, 'credit-note.png'), animations: 'disabled' });
+    await note.getByRole('button', { name: 'Done' }).click();
+    expect((await bill('R-1')).bill_type).toBe('GST Invoice');
+  });
+
   it('cancels a bill paid partly from the advance on the customer profile: the advance comes back, the rest is kept', async () => {
     // Kavya's bill of ₹10,000: ₹3,000 from her advance and ₹7,000 cash.
     const [sale] = (await query('customers/bills_of_customer.sql', [customers['Kavya Raman']!])).filter(

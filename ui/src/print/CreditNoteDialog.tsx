@@ -51,7 +51,7 @@ export function CreditNoteDialog({ note, onClose }: CreditNoteDialogProps) {
       width="max-w-5xl"
       footer={
         <>
-          <Button onClick={onClose}>Close</Button>
+          <Button onClick={onClose}>Done</Button>
           <Button disabled={busy !== null} onClick={() => void run('pdf')}>
             <Download size={16} aria-hidden />
             {busy === 'pdf' ? 'Generating PDF...' : 'Download PDF'}
