@@ -5,6 +5,7 @@
 #include "auth/identity.hpp"
 #include "auth/rules.hpp"
 #include "core/error.hpp"
+#include "core/json_bounds.hpp"
 #include "db/bind.hpp"
 
 namespace orv::auth {
@@ -33,9 +34,10 @@ nlohmann::json role_map(db::Connection& conn, const std::string& role_id) {
   if (!st.step()) return nullptr;
   const auto text = db::column_text_if(st, 0);
   if (!text) return nullptr;
-  auto map = nlohmann::json::parse(*text, nullptr, false);
-  if (!map.is_object()) return nullptr;
-  return map;
+  // A stored map is read with the same depth limit as anything sent: too deep reads as none.
+  auto map = parse_bounded_json(*text);
+  if (!map || !map->is_object()) return nullptr;
+  return std::move(*map);
 }
 
 bool is_admin(db::Connection& conn, const std::string& user_id) {

@@ -13,6 +13,7 @@
 #include "auth/messages.hpp"
 #include "auth/rules.hpp"
 #include "core/error.hpp"
+#include "core/json_bounds.hpp"
 #include "db/bind.hpp"
 #include "ipc/command_table.hpp"
 
@@ -93,8 +94,8 @@ std::optional<StoredRole> stored_role(db::Connection& conn, const std::string& i
   if (!st.step()) return std::nullopt;
   StoredRole role{db::column_text_if(st, 0).value_or(""), nullptr};
   if (const auto text = db::column_text_if(st, 1)) {
-    role.permissions = Json::parse(*text, nullptr, false);
-    if (role.permissions.is_discarded()) role.permissions = *text;
+    auto map = parse_bounded_json(*text);
+    role.permissions = map ? std::move(*map) : Json(*text);
   }
   return role;
 }

@@ -348,7 +348,9 @@ describe('customers in a browser', () => {
     expect(await call('db_execute', { token: cashier, query: sql('insert'), paramsList: newCustomer('cust_by_cashier') })).toEqual({ ok: true, value: 1 });
     expect(await call('db_execute', { token: cashier, query: sql('delete'), paramsList: ['cust_by_cashier'] })).toEqual(denied);
     // A user whose role has no permissions may neither add customers nor read their records.
-    expect(await call('save_user', { token, employeeId: 'E900', name: 'New Hire', pin: PIN, roleId: 'trainee', isSuperAdmin: 0, isActive: 1 })).toEqual({
+    const role = await call('save_role', { token, name: 'Trainee', permissions: {} });
+    expect(role.ok, role.error).toBe(true);
+    expect(await call('save_user', { token, employeeId: 'E900', name: 'New Hire', pin: PIN, roleId: role.value.id, isSuperAdmin: 0, isActive: 1 })).toEqual({
       ok: true,
       value: 'User created',
     });

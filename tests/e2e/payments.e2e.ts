@@ -538,9 +538,8 @@ describe('undoing bills', () => {
       (b) => b.status === 'final' && JSON.parse(b.payments).some((p: { isAdvanceCredit?: boolean }) => p.isAdvanceCredit),
     );
     const before = await customer('Kavya Raman');
-    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Customers' }).click();
-    const leave = dialog(page, 'Unsaved bill');
-    if (await leave.isVisible().catch(() => false)) await leave.getByRole('button', { name: 'Discard bill' }).click();
+    // From the profile the last test left open, back to the directory.
+    await page.getByRole('button', { name: 'Back to directory' }).click();
     await page.getByLabel('Search customers').fill('Kavya Raman');
     await page.locator('tbody tr').first().click();
     await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Kavya Raman');

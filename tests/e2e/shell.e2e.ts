@@ -130,7 +130,7 @@ describe('first run, sign-in and the frame, in a browser', () => {
     const { page } = await openPage();
     await signIn(page, 'ADMIN', '1234');
     const token = await page.evaluate(() => JSON.parse(sessionStorage.getItem('orvenil.session')!).token);
-    const created = await call('save_user', { token, employeeId: 'admin', name: 'Asha Lower', pin: '5555', roleId: 'staff', isSuperAdmin: 0, isActive: 1 });
+    const created = await call('save_user', { token, employeeId: 'admin', name: 'Asha Lower', pin: '5555', roleId: 'cashier', isSuperAdmin: 0, isActive: 1 });
     expect(created).toEqual({ ok: true, value: 'User created' });
     await logout(page);
 

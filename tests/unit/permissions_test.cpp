@@ -17,7 +17,11 @@ class Permissions : public test::AuthTest {
     add_user({.id = "usr_bad", .employee_id = "BAD", .role_id = "broken"});
     add_user({.id = "usr_null", .employee_id = "NULL", .role_id = "nullperm"});
     add_user({.id = "usr_norole", .employee_id = "NOROLE", .role_id = ""});
+    add_user({.id = "usr_deep", .employee_id = "DEEP", .role_id = "deep"});
     app->db.with([](db::Connection& c) {
+      // A map nested 100,000 deep under a grant that would otherwise count: read as no map at all.
+      db::execute(c, "INSERT INTO roles (id, name, permissions) VALUES ('deep', 'Deep', ?1)",
+                  {R"({"inventory": {"edit": true}, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}"});
       db::execute(c,
                   "INSERT INTO roles (id, name, permissions) VALUES "
                   "('stock', 'Stock', '{\"inventory\": {\"edit\": true}}'), "
@@ -50,6 +54,7 @@ TEST_F(Permissions, OnlyTheJsonValueTrueGrants) {
       {"usr_odd", "urd", "manage", false},
       // Malformed or missing maps deny quietly.
       {"usr_bad", "inventory", "edit", false},  {"usr_null", "inventory", "edit", false},
+      {"usr_deep", "inventory", "edit", false},
       {"usr_norole", "inventory", "edit", false}, {"usr_nobody", "inventory", "edit", false},
   };
   for (const auto& c : cases) EXPECT_EQ(may(c.user, c.module, c.action), c.allowed) << c.user << " " << c.module << "." << c.action;

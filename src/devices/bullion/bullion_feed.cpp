@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/json_bounds.hpp"
 #include "db/executor.hpp"
 
 namespace orv::devices::bullion {
@@ -114,7 +115,8 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 
 std::variant<FeedSource, std::string> parse_source(const std::optional<std::string>& setting) {
   if (!setting) return std::string(kNoSource);
-  const auto json = nlohmann::json::parse(*setting, nullptr, false);
+  const auto parsed = parse_bounded_json(*setting);
+  const auto json = parsed ? *parsed : nlohmann::json(nlohmann::json::value_t::discarded);
   if (!json.is_object()) return std::string(kSettingUnreadable);
   const auto text = [&](const char* key) {
     const auto it = json.find(key);
