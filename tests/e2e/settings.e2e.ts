@@ -110,7 +110,7 @@ describe('settings', () => {
     const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" onload="alert(1)"><circle cx="20" cy="20" r="18" fill="#C9A84C"/></svg>';
     await logo.setInputFiles({ name: 'logo.svg', mimeType: 'image/svg+xml', buffer: Buffer.from(svg) });
     await expect.poll(async () => (await stored('print_settings')).showLogo).toBe(true);
-    const saved = Buffer.from(String((await stored('print_settings')).logoBase64).split(',')[1], 'base64').toString();
+    const saved = Buffer.from(String((await stored('print_settings')).logoBase64).split(',')[1] ?? '', 'base64').toString();
     expect(saved).toContain('<circle');
     expect(saved).not.toContain('onload');
 
