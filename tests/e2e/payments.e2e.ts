@@ -503,6 +503,8 @@ describe('undoing bills', () => {
     await page.getByLabel('Search customers').fill('Meena Patel');
     await page.locator('tbody tr').first().click();
     await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Meena Patel');
+    // The smallest counter screen: the dialog's buttons stay in view, its body scrolls.
+    await page.setViewportSize({ width: 1280, height: 720 });
     await page.getByRole('button', { name: 'Return bill R-1' }).click();
 
     const ret = dialog(page, 'Process Return');
@@ -514,7 +516,11 @@ describe('undoing bills', () => {
     await money.getByRole('combobox').selectOption('UPI');
     await ret.getByLabel('Return Notes / Reason').fill('Clasp broken');
     await page.screenshot({ path: join(artifacts, 'bill-return-lines.png'), animations: 'disabled' });
-    await ret.getByRole('button', { name: 'Confirm Return' }).click();
+    const confirm = ret.getByRole('button', { name: 'Confirm Return' });
+    const box = await confirm.boundingBox();
+    expect(box!.y + box!.height).toBeLessThanOrEqual(720);
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(1280);
+    await confirm.click();
     await expect
       .poll(() => page.getByText('Bill returned successfully! Credit note CN-1 issued. Refund ₹4,120.00 by UPI.').isVisible())
       .toBe(true);
@@ -529,6 +535,7 @@ describe('undoing bills', () => {
     expect(text).not.toContain('Ring');
     await page.screenshot({ path: join(artifacts, 'credit-note.png'), animations: 'disabled' });
     await note.getByRole('button', { name: 'Done' }).click();
+    await page.setViewportSize({ width: 1366, height: 768 });
     expect((await bill('R-1')).bill_type).toBe('GST Invoice');
   });
 

@@ -85,9 +85,9 @@ export function Dialog({
         aria-labelledby={titleId}
         tabIndex={-1}
         onKeyDown={onKeyDown}
-        className={`w-full ${width} rounded-2xl bg-white shadow-2xl ring-1 ring-slate-200 outline-none`}
+        className={`flex max-h-full w-full flex-col ${width} rounded-2xl bg-white shadow-2xl ring-1 ring-slate-200 outline-none`}
       >
-        <div className="flex items-center justify-between border-b border-slate-100 px-5 py-4">
+        <div className="flex shrink-0 items-center justify-between border-b border-slate-100 px-5 py-4">
           <h2 id={titleId} className="text-base font-semibold text-ink">
             {title}
           </h2>
@@ -102,8 +102,9 @@ export function Dialog({
             </button>
           )}
         </div>
-        <div className="px-5 py-4 text-sm text-slate-700">{children}</div>
-        {footer && <div className="flex justify-end gap-2 border-t border-slate-100 px-5 py-3">{footer}</div>}
+        {/* On a short screen the body scrolls; the title and the buttons stay in view. */}
+        <div className="min-h-0 overflow-y-auto px-5 py-4 text-sm text-slate-700">{children}</div>
+        {footer && <div className="flex shrink-0 justify-end gap-2 border-t border-slate-100 px-5 py-3">{footer}</div>}
       </div>
     </div>,
     document.body,
