@@ -3,15 +3,6 @@
 #include "bills/messages.hpp"
 
 namespace orv::bills {
-namespace {
-
-std::optional<std::string> unless_blank(std::string text) {
-  if (is_blank(text)) return std::nullopt;
-  return text;
-}
-
-}  // namespace
-
 BillData read_bill_data(const Json& d) {
   BillData b;
   b.id = text_field(d, "id");

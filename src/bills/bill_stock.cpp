@@ -26,12 +26,6 @@ void write_movement(db::Connection& conn, const std::string& item_id, const char
               {new_uuid(), item_id, std::string(movement), in.bill_id, from, std::string(to), in.user_id, in.now});
 }
 
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1));
-}
-
 std::string folded(std::string s, int (*fold)(int)) {
   for (auto& c : s) c = static_cast<char>(fold(static_cast<unsigned char>(c)));
   return s;

@@ -43,8 +43,7 @@ ReturnedBill returned_bill(db::Connection& conn, const std::string& bill_id) {
   b.number = st.column_text(0);
   b.type = st.column_text(1);
   b.date = db::column_text_if(st, 2).value_or("");
-  b.customer = db::column_text_if(st, 3);
-  if (b.customer && is_blank(*b.customer)) b.customer.reset();
+  b.customer = unless_blank(db::column_text_if(st, 3));
   b.subtotal = st.column_double(4);
   b.discount = st.column_double(5);
   b.cgst = st.column_double(6);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ double number_field(const Json& object, const std::string& key, double fallback 
 
 // True when `text` is empty or only white space.
 bool is_blank(std::string_view text);
+
+// `text` without white space at either end.
+std::string trimmed(std::string_view text);
+
+// `text`, or nothing when there is none or it is blank (a stored customer id of " " is no customer).
+std::optional<std::string> unless_blank(std::optional<std::string> text);
 
 // JSON text of `value`; bytes that are not UTF-8 are replaced rather than thrown on.
 std::string dump_json(const Json& value);

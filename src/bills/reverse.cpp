@@ -63,12 +63,6 @@ std::optional<Piece> piece_held(db::Connection& conn, const std::string& item_id
   return piece_of(st);
 }
 
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
-}
-
 void resolve_lines(db::Connection& conn, const std::string& bill_id, const std::string& number,
                    const std::optional<std::string>& items, DependencyReport& report) {
   Json stock = Json::array();
@@ -148,8 +142,7 @@ DependencyReport dependency_report(db::Connection& conn, const std::string& bill
     r.number = st.column_text(0);
     r.type = st.column_text(1);
     r.status = st.column_text(2);
-    r.customer_id = db::column_text_if(st, 3);
-    if (r.customer_id && is_blank(*r.customer_id)) r.customer_id.reset();
+    r.customer_id = unless_blank(db::column_text_if(st, 3));
     if (auto name = db::column_text_if(st, 4)) customer_name = *name;
     r.total = st.column_double(5);
     balance_due = st.column_double(6);
@@ -235,7 +228,7 @@ void reverse_bill_effects(db::Connection& conn, const std::string& bill_id, cons
               "'localtime') WHERE bill_id = ?1 AND status = 'received'",
               {bill_id});
   if (report.points_awarded != 0) {
-    if (report.customer_id && !is_blank(*report.customer_id)) {
+    if (report.customer_id) {
       add_loyalty_points(conn, *report.customer_id, -report.points_awarded);
     }
     db::execute(conn, "UPDATE bills SET points_awarded = 0 WHERE id = ?1", {bill_id});

@@ -120,8 +120,7 @@ StoredBill stored_bill(db::Connection& conn, const std::string& bill_id) {
   if (!st.step()) return {};
   StoredBill b;
   b.exists = true;
-  b.customer = db::column_text_if(st, 0);
-  if (b.customer && is_blank(*b.customer)) b.customer.reset();
+  b.customer = unless_blank(db::column_text_if(st, 0));
   b.balance_due = st.column_double(1);
   b.advance_used = st.column_double(2);
   b.advance_added = st.column_double(3);
