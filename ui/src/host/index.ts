@@ -19,6 +19,9 @@ export function host(): Transport {
   return current;
 }
 
+/** True when the page runs in a browser tab rather than in the desktop window. */
+export const isBrowserPage = (): boolean => !desktopHandler(globalThis.window);
+
 /** Calls a back-end command; rejects with the command's error text unchanged. */
 export function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   return host().invoke(name, args) as Promise<T>;

@@ -57,8 +57,8 @@ export function Frame() {
 
   return (
     <div className="flex h-full">
-      <nav aria-label="Main menu" className="flex w-60 shrink-0 flex-col bg-slate-900 text-slate-300">
-        <div className="flex items-center gap-2.5 px-5 py-5">
+      <nav aria-label="Main menu" className="flex w-52 shrink-0 flex-col bg-slate-900 text-slate-300 2xl:w-60">
+        <div className="flex items-center gap-2.5 px-5 py-4">
           <ProductIcon className="text-gold-400" size={22} aria-hidden />
           <span className="text-lg font-semibold tracking-wide text-white">Orvenil</span>
         </div>
@@ -72,7 +72,7 @@ export function Frame() {
                   void go(path);
                 }}
                 className={({ isActive }) =>
-                  `flex items-center gap-3 rounded-lg px-3 py-2 text-sm transition-colors ${
+                  `flex items-center gap-3 rounded-lg px-3 py-1.5 text-sm transition-colors ${
                     isActive ? 'bg-gold-500/15 font-medium text-gold-300' : 'hover:bg-slate-800 hover:text-white'
                   }`
                 }
@@ -103,7 +103,7 @@ export function Frame() {
           </button>
         </div>
       </nav>
-      <main className="flex-1 overflow-auto p-8">
+      <main className="min-w-0 flex-1 overflow-auto p-5 2xl:p-8">
         <Suspense fallback={<p className="text-slate-500">Loading module...</p>}>
           <Outlet />
         </Suspense>

@@ -57,7 +57,11 @@ export function globalKeyAction(input: KeyInput, path: string, focus: FocusKind)
 
   const hotkey = ctrlOnly && letter === 's' ? 'Ctrl+S' : !input.ctrlKey && !input.altKey && !input.metaKey ? FUNCTION_HOTKEYS[input.key] : undefined;
   if (!hotkey || path !== '/dashboard') return null;
-  if (focus === 'text' || focus === 'multiline' || focus === 'select') return null;
+  // A function key types nothing, so it acts from a text field too (a cashier typing a weight
+  // goes straight to payment with F4); a selection list keeps its own keys, and Ctrl+S in a
+  // field stays with the field.
+  if (focus === 'select') return null;
+  if (hotkey === 'Ctrl+S' && (focus === 'text' || focus === 'multiline')) return null;
   return { kind: 'hotkey', hotkey };
 }
 
