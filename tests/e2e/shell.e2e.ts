@@ -116,6 +116,18 @@ describe('first run, sign-in and the frame, in a browser', () => {
       expect(await page.getByRole('link', { name: label }).getAttribute('aria-current')).toBe('page');
     }
     await page.screenshot({ path: join(artifacts, 'frame.png') });
+    // A counter PC's small screen shows the whole menu and the sign-out without scrolling.
+    for (const size of [{ width: 1280, height: 720 }, { width: 1366, height: 768 }]) {
+      await page.setViewportSize(size);
+      const menu = page.getByRole('navigation', { name: 'Main menu' });
+      for (const [label] of MENU) {
+        const box = await menu.getByRole('link', { name: label }).boundingBox();
+        expect(box && box.y + box.height <= size.height, `${label} at ${size.width}×${size.height}`).toBe(true);
+      }
+      const logoutBox = await menu.getByRole('button', { name: 'Logout' }).boundingBox();
+      expect(logoutBox && logoutBox.y + logoutBox.height <= size.height).toBe(true);
+    }
+    await page.screenshot({ path: join(artifacts, 'frame-1366x768.png') });
     await logout(page);
     await expect.poll(() => page.getByText("Who's signing in?").isVisible()).toBe(true);
     await page.screenshot({ path: join(artifacts, 'sign-in.png') });
@@ -228,6 +240,10 @@ describe('first run, sign-in and the frame, in a browser', () => {
     const help = page.getByRole('dialog', { name: 'Keyboard Shortcuts' });
     await expect.poll(() => help.isVisible()).toBe(true);
     expect(await help.getByText('Open Payment Modal').isVisible()).toBe(true);
+    // A browser tab keeps Ctrl+N, Ctrl+I and Ctrl+K; the help offers the letters instead.
+    expect(await help.getByText('Go to Day Book').isVisible()).toBe(true);
+    expect(await help.getByText('Ctrl+I', { exact: true }).count()).toBe(0);
+    expect(await help.getByText(/belong to the browser/).isVisible()).toBe(true);
     await page.keyboard.press('Escape');
     await expect.poll(() => help.count()).toBe(0);
     await page.keyboard.press('F1');
