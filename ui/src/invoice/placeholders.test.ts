@@ -27,7 +27,7 @@ const bill: BillView = {
 };
 
 describe('placeholders', () => {
-  const values = placeholderValues(bill, defaultPrintSettings(), new Date(2026, 0, 6));
+  const values = placeholderValues(bill, { ...defaultPrintSettings(), shopName: 'Shree Laxmi Jewellers' }, new Date(2026, 0, 6));
 
   it('has the 22 keys', () => {
     expect(PLACEHOLDERS).toHaveLength(22);
@@ -41,7 +41,7 @@ describe('placeholders', () => {
     ['{{subtotal}} {{gstTotal}} {{grandTotal}} {{oldGoldValue}} {{finalPayable}}', '₹1,91,750.00 ₹5,752.50 ₹1,97,502.50 ₹26,950.00 ₹1,70,553.00'],
     ['{{amountPaid}} {{balanceDue}} [{{notes}}]', '₹1,43,602.50 ₹0.00 []'],
     ['{{amountInWords}}', 'Rupees One Lakh Seventy Thousand Five Hundred and Fifty Three Only'],
-    ['{{shopName}}', 'ORVENIL ZODIZEZUD'],
+    ['{{shopName}}', 'Shree Laxmi Jewellers'],
     // Unknown keys and broken braces stay exactly as written.
     ['{{ nothing }} {{billNumber} {billNumber}}', '{{ nothing }} {{billNumber} {billNumber}}'],
   ])('%s', (template, filled) => {

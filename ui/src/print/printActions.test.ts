@@ -241,8 +241,8 @@ describe('shareText', () => {
     );
   });
 
-  it('falls back on the default names for a draft estimate', () => {
+  it('leaves out a shop name not given yet and greets a customer without a name', () => {
     const text = shareText(bill({ isQuotation: true, billNumber: '', customer: null }), '  ');
-    expect(text.split('\n').slice(0, 4)).toEqual(['*ORVENIL ZODIZEZUD* 🪙', 'Hello *Valued Customer*,', '', 'Here is your Estimate  summary:']);
+    expect(text.split('\n').slice(0, 3)).toEqual(['Hello *Valued Customer*,', '', 'Here is your Estimate  summary:']);
   });
 });
