@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { defaultPrintSettings } from '../shell/printSettings';
 import { createElement, elementDisplayName, newElementId } from './design';
 import { PLACEHOLDERS, SAMPLE_VALUES, fillPlaceholders, placeholderValues } from './placeholders';
+import { SAMPLE_BILL, sampleSettings } from './sample';
+import { invoiceFigures, lineViews, placeOfSupplyCode, stateCell } from './values';
 import type { BillView } from './types';
 
 const bill: BillView = {
@@ -55,7 +57,7 @@ describe('placeholders', () => {
   });
 
   it('fills the designer’s samples', () => {
-    expect(fillPlaceholders('{{shopGstin}} {{finalPayable}}', SAMPLE_VALUES)).toBe('24ABCDE1234F1Z5 ₹1,70,553.00');
+    expect(fillPlaceholders('{{shopGstin}} {{finalPayable}}', SAMPLE_VALUES)).toBe('24ABCDE1234F1Z5 ₹1,85,067.00');
   });
 });
 
@@ -82,5 +84,29 @@ describe('design elements', () => {
     [createElement('qr', undefined, undefined, 'x'), 'QR code'],
   ])('display name %#', (el, name) => {
     expect(elementDisplayName(el)).toBe(name);
+  });
+});
+
+describe('the designer’s sample bill', () => {
+  const settings = sampleSettings(defaultPrintSettings());
+
+  it('is the bill the placeholder samples describe', () => {
+    const values = placeholderValues(SAMPLE_BILL, settings, new Date(2026, 9, 23));
+    const fromBill = PLACEHOLDERS.filter((p) => !p.key.startsWith('shop') && p.key !== 'customerGstin');
+    for (const p of fromBill) expect([p.key, SAMPLE_VALUES[p.key]]).toEqual([p.key, values[p.key]]);
+  });
+
+  it('adds up line by line and in total, and its GSTIN is of its state', () => {
+    const lines = lineViews(SAMPLE_BILL);
+    const subtotal = lines.reduce((sum, l) => sum + l.amount, 0);
+    for (const l of lines) expect(l.amount).toBeCloseTo(l.metalValue + l.makingCharge + l.extraCharges, 9);
+    expect(subtotal).toBeCloseTo(SAMPLE_BILL.subtotal, 9);
+    const f = invoiceFigures(SAMPLE_BILL, 3);
+    expect(f.cgst + f.sgst).toBeCloseTo(SAMPLE_BILL.gstTotal, 9);
+    expect(f.cgst).toBeCloseTo(Math.round(subtotal * 1.5) / 100, 9);
+    expect(f.invoiceTotal - f.oldGold).toBeCloseTo(SAMPLE_BILL.finalPayable, 9);
+    expect(SAMPLE_BILL.balanceDue).toBeCloseTo(SAMPLE_BILL.finalPayable - (SAMPLE_BILL.amountPaid ?? 0), 9);
+    expect(settings.shopGstin.slice(0, 2)).toBe(settings.shopStateCode);
+    expect(stateCell(placeOfSupplyCode(SAMPLE_BILL, settings))).toBe('24-Gujarat');
   });
 });
