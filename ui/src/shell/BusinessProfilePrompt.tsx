@@ -35,6 +35,8 @@ export function BusinessProfilePrompt() {
         clearProfilePending();
         return;
       }
+      // Asked once: closed unanswered, it is left to Settings and to the print dialog's reminder.
+      clearProfilePending();
       setForm(profileFormOf(stored));
       setOpen(true);
     });
@@ -46,10 +48,7 @@ export function BusinessProfilePrompt() {
   if (!open) return null;
 
   const set = (partial: Partial<ProfileForm>) => setForm((f) => ({ ...f, ...partial }));
-  const later = () => {
-    clearProfilePending();
-    setOpen(false);
-  };
+  const later = () => setOpen(false);
   const save = async () => {
     const checked = profileChanges(form);
     if (!checked.ok) {
@@ -60,7 +59,6 @@ export function BusinessProfilePrompt() {
     settingsStore.updatePrintSettings(checked.value);
     await settingsStore.flushPrintSettings();
     setSaving(false);
-    clearProfilePending();
     setOpen(false);
     notify.success('Business profile saved');
   };
