@@ -157,7 +157,7 @@ describe('the first morning', () => {
     await expect.poll(invoiceText).toContain('Balance due ₹0.00');
     const text = await invoiceText();
     expect(text).toContain('Total Invoice Amount: ₹77,296.00 Payments Received: Paid (Cash): ₹77,296.00 Amount Paid: ₹77,296.00 Balance due ₹0.00');
-    expect(text).toContain('Amount in Words: Seventy Seven Thousand Two Hundred and Ninety Six Only');
+    expect(text).toContain('AMOUNT IN WORDS: Seventy Seven Thousand Two Hundred and Ninety Six Only');
     expect(text).not.toContain('Net Payable');
     await page.evaluate(() => document.fonts.ready);
     await invoicePage().screenshot({ path: join(artifacts, 'first-morning-invoice-igst.png') });

@@ -140,6 +140,10 @@ export function InvoicePage({
     background: '#FFFFFF',
     color: palette.text,
     fontFamily: fontStack(settings.fontFamily),
+    // No contextual glyph swaps (Inter's case forms of "-", "(" and "+" beside capitals and
+    // digits): a PDF of the page keeps those characters as text.
+    fontVariantLigatures: 'no-contextual',
+    fontFeatureSettings: '"calt" 0, "case" 0',
     transform: scale !== 1 ? `scale(${scale})` : undefined,
     transformOrigin: 'top center',
     // A page larger than its place still starts at the left edge, so nothing is cut off.

@@ -68,6 +68,7 @@ export function BusinessProfilePrompt() {
       open
       title="Your business profile"
       onClose={later}
+      onTop
       width="max-w-xl"
       footer={
         <>
