@@ -38,6 +38,13 @@ const printDialog = () => dialog(/^Print (Tax Invoice|Estimate)/);
 const invoicePage = () => page.locator('#printable-invoice-canvas');
 const rendered = (text: string) => text.replace(/\s+/g, ' ');
 const invoiceText = async () => rendered(await invoicePage().innerText());
+/** The whole printed page: the window made tall enough for it, then back to the counter's size. */
+async function invoiceScreenshot(name: string) {
+  await page.setViewportSize({ width: 1280, height: 1900 });
+  await page.evaluate(() => document.fonts.ready);
+  await invoicePage().screenshot({ path: join(artifacts, name) });
+  await page.setViewportSize({ width: 1280, height: 720 });
+}
 const focusedId = () => page.evaluate(() => document.activeElement?.id ?? '');
 
 beforeAll(async () => {
@@ -109,7 +116,8 @@ describe('the first morning', () => {
     // The place of supply starts at the shop's state and offers the customer's right after it.
     const place = page.getByLabel('Place of Supply');
     expect(await place.inputValue()).toBe('27');
-    expect((await place.locator('option').allTextContents()).slice(0, 2)).toEqual(['27-Maharashtra (shop)', '24-Gujarat (customer)']);
+    expect(await place.locator('optgroup').evaluateAll((groups) => groups.map((g) => [g.getAttribute('label'), g.querySelector('option')?.textContent])))
+      .toEqual([["Shop's state", '27-Maharashtra'], ["Customer's state", '24-Gujarat'], ['Other states', '01-Jammu And Kashmir']]);
     await place.focus();
     await place.selectOption('24');
     await expect.poll(() => page.getByTestId('igst-badge').isVisible()).toBe(true);
@@ -159,8 +167,7 @@ describe('the first morning', () => {
     expect(text).toContain('Total Invoice Amount: ₹77,296.00 Payments Received: Paid (Cash): ₹77,296.00 Amount Paid: ₹77,296.00 Balance due ₹0.00');
     expect(text).toContain('AMOUNT IN WORDS: Seventy Seven Thousand Two Hundred and Ninety Six Only');
     expect(text).not.toContain('Net Payable');
-    await page.evaluate(() => document.fonts.ready);
-    await invoicePage().screenshot({ path: join(artifacts, 'first-morning-invoice-igst.png') });
+    await invoiceScreenshot('first-morning-invoice-igst.png');
     await page.keyboard.press('Escape');
     await expect.poll(() => printed.count()).toBe(0);
     await dialog('Bill saved').getByRole('button', { name: 'New Bill' }).click();
@@ -225,8 +232,7 @@ describe('a sale within the state', () => {
       expect(text).toContain(shown);
     // Money to the paisa: no amount with three decimals.
     expect(text).not.toMatch(/₹-?[\d,]+\.\d{3}/);
-    await page.evaluate(() => document.fonts.ready);
-    await invoicePage().screenshot({ path: join(artifacts, 'first-morning-invoice.png') });
+    await invoiceScreenshot('first-morning-invoice.png');
   });
 
   it('downloads a picture PDF under 1 MB and offers the browser’s print for a PDF with text', async () => {

@@ -115,7 +115,6 @@ export function BusinessProfilePrompt() {
               value={form.shopGstin}
               disabled={form.gstNotRegistered}
               placeholder="24ABCDE1234F1Z5"
-              className="font-mono uppercase"
               onChange={(typed) => {
                 const shopGstin = typed.toUpperCase();
                 set({ shopGstin, shopStateCode: gstinStateCode(shopGstin) ?? form.shopStateCode });

@@ -38,13 +38,23 @@ export function PlaceOfSupplyField() {
         onChange={(e) => billStore.setPlaceOfSupply(e.target.value || null, shop)}
       >
         {!shop && <option value="">Shop's state (not set)</option>}
-        {shop && <option value={shop}>{`${placeOfSupplyText(shop)} (shop)`}</option>}
-        {customer && customer !== shop && <option value={customer}>{`${placeOfSupplyText(customer)} (customer)`}</option>}
-        {rest.map((s) => (
-          <option key={s.code} value={s.code}>
-            {`${s.code}-${s.name}`}
-          </option>
-        ))}
+        {shop && (
+          <optgroup label="Shop's state">
+            <option value={shop}>{placeOfSupplyText(shop)}</option>
+          </optgroup>
+        )}
+        {customer && customer !== shop && (
+          <optgroup label="Customer's state">
+            <option value={customer}>{placeOfSupplyText(customer)}</option>
+          </optgroup>
+        )}
+        <optgroup label="Other states">
+          {rest.map((s) => (
+            <option key={s.code} value={s.code}>
+              {`${s.code}-${s.name}`}
+            </option>
+          ))}
+        </optgroup>
       </select>
     </div>
   );
