@@ -242,12 +242,14 @@ describe('the billing desk', () => {
       sales_person_id: null,
     });
     expect(number).toBe(`DRAFT-${String(row!.id).slice(0, 8).toUpperCase()}`);
-    // A draft stores the grand total before old metal, and the amounts unrounded.
+    // A draft stores the grand total before old metal, the amounts unrounded but each tax to the
+    // paisa: 75,095.4276 taxable + CGST and SGST of 1,126.43 each.
     expect(row!.subtotal).toBeCloseTo(83439.364, 6);
     expect(row!.discount_amount).toBeCloseTo(8343.9364, 6);
-    expect(row!.cgst).toBeCloseTo(1126.431414, 6);
+    expect(row!.cgst).toBe(1126.43);
+    expect(row!.sgst).toBe(1126.43);
     expect(row!.igst).toBe(0);
-    expect(row!.total).toBeCloseTo(77348.290428, 6);
+    expect(row!.total).toBeCloseTo(77348.2876, 6);
     expect(row!.date).toMatch(new RegExp(`^${new Date().toLocaleDateString('en-CA')}T\\d{2}:\\d{2}:\\d{2}$`));
     const items = JSON.parse(row!.items);
     expect(items.map((l: any) => [l.name, l.category, l.purity, l.pcs, l.grossWeight, l.stoneWeight, l.metalRate, l.makingChargeType, l.makingChargeValue, l.extraCharges])).toEqual([

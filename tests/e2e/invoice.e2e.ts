@@ -47,7 +47,9 @@ const PAYMENTS = [
 // Dated today: the rates recorded today are the rates of the bill's day.
 const BILL_DATE = `${localDay()}T11:00:00`;
 const SHOWN_DATE = new Date(`${BILL_DATE}`).toLocaleDateString('en-IN');
-const WORDS = 'One Lakh Sixty Five Thousand Nine Hundred and Eighty Only';
+// The invoice's own total in words: ₹2,00,280.00 (₹2,00,279.72 and its round-off of ₹0.28), the
+// old gold taken off below it.
+const WORDS = 'Two Lakh Two Hundred and Eighty Only';
 
 let server: Server;
 let browser: Awaited<ReturnType<typeof launchBrowser>>;
@@ -175,7 +177,7 @@ describe('the print dialog', () => {
     await openDialog('Invoice No: 1');
     await expect.poll(() => dialog().textContent()).toContain('Active Template: PDF Standard');
     const form = rendered(await invoicePage().innerText());
-    for (const shown of ['State & Code: 24-Gujarat', 'City: Surat', 'CGST (1.5%): ₹2,916.695', `Amount in Words: Rupees ${WORDS}`, 'Less Old Gold: -₹34,300.00'])
+    for (const shown of ['State & Code: 24-Gujarat', 'City: Surat', 'Place of Supply: 24-Gujarat', 'CGST (1.5%): ₹2,916.70', 'SGST (1.5%): ₹2,916.69', 'Grand Total: ₹2,00,280.00', `Amount in Words: Rupees ${WORDS}`, 'Less Old Gold: -₹34,300.00'])
       expect(form).toContain(shown);
     await dialog().getByRole('button', { name: 'Zoom In' }).click();
     await dialog().getByRole('button', { name: 'Zoom In' }).click();

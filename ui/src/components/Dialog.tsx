@@ -18,6 +18,8 @@ export interface DialogProps {
   width?: string;
   /** False: no close button, and Esc does nothing (a dialog that must be answered). */
   dismissible?: boolean;
+  /** Shown over any other dialog open at the same time (asked before anything else). */
+  onTop?: boolean;
 }
 
 /**
@@ -34,6 +36,7 @@ export function Dialog({
   closeOnOutsideClick = false,
   width = 'max-w-md',
   dismissible = true,
+  onTop = false,
 }: DialogProps) {
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
@@ -73,7 +76,7 @@ export function Dialog({
 
   return createPortal(
     <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-slate-900/40 p-4 backdrop-blur-[2px]"
+      className={`fixed inset-0 ${onTop ? 'z-[60]' : 'z-50'} flex items-center justify-center bg-slate-900/40 p-4 backdrop-blur-[2px]`}
       onMouseDown={(e) => {
         if (closeOnOutsideClick && dismissible && e.target === e.currentTarget) closeRef.current();
       }}

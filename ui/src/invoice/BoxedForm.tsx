@@ -4,17 +4,19 @@ import type { PrintSettings } from '../shell/printSettings';
 import { rupeesInWords } from './amountInWords';
 import type { BillView } from './types';
 import {
-  DEFAULT_SHOP_NAME,
   WALK_IN,
   docTitle,
   exchangeNet,
+  extraChargeLabel,
   grams,
-  gstRatePercent,
+  invoiceFigures,
   lineTotals,
   pageMoney,
   pageRate,
-  percentText,
+  placeOfSupplyCode,
+  shopStateText,
   stateCell,
+  taxLabel,
   type LineView,
   type Options,
 } from './values';
@@ -44,24 +46,38 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-/** The amount rows of the right-hand column, in order. */
-export function boxedTotals(
-  bill: BillView,
-  options: Options,
-  shopGstRate?: number | null,
-): { label: string; value: string; grand?: boolean }[] {
-  const rows: { label: string; value: string; grand?: boolean }[] = [{ label: 'Taxable Value:', value: pageMoney(bill.subtotal) }];
-  if (options.notOff('showTaxBreakup')) {
-    const rate = gstRatePercent(bill, shopGstRate);
-    const part = (name: string, share: number) => (rate === null ? `${name}:` : `${name} (${percentText(rate * share)}):`);
-    if (bill.igstMode) rows.push({ label: part('IGST', 1), value: pageMoney(bill.gstTotal) });
+type BoxedRow = { label: string; value: string; grand?: boolean };
+
+/**
+ * The amount rows of the right-hand column, in order: the invoice's own figures down to its
+ * total, then the old metal, older dues, what was paid and the balance due.
+ */
+export function boxedTotals(bill: BillView, options: Options, shopGstRate?: number | null): BoxedRow[] {
+  const f = invoiceFigures(bill, shopGstRate);
+  const rows: BoxedRow[] = [];
+  if (f.discount > 0) {
+    rows.push({ label: 'Items Subtotal:', value: pageMoney(f.subtotal) });
+    rows.push({ label: 'Less Discount:', value: `-${pageMoney(f.discount)}` });
+  }
+  rows.push({ label: 'Taxable Value:', value: pageMoney(f.taxable) });
+  if (!bill.isQuotation || options.notOff('showTaxBreakup')) {
+    if (bill.igstMode) rows.push({ label: taxLabel('IGST', f, 1), value: pageMoney(f.igst) });
     else {
-      rows.push({ label: part('CGST', 0.5), value: pageMoney(bill.gstTotal / 2) });
-      rows.push({ label: part('SGST', 0.5), value: pageMoney(bill.gstTotal / 2) });
+      rows.push({ label: taxLabel('CGST', f, 0.5), value: pageMoney(f.cgst) });
+      rows.push({ label: taxLabel('SGST', f, 0.5), value: pageMoney(f.sgst) });
     }
   }
-  if (options.notOff('showOldGold') && bill.oldGoldValue > 0) rows.push({ label: 'Less Old Gold:', value: `-${pageMoney(bill.oldGoldValue)}` });
-  rows.push({ label: 'Grand Total:', value: pageMoney(bill.finalPayable), grand: true });
+  if (Math.abs(f.roundOff) >= 0.005) rows.push({ label: 'Round Off:', value: pageMoney(f.roundOff) });
+  rows.push({ label: 'Grand Total:', value: pageMoney(f.invoiceTotal), grand: true });
+  if (f.oldGold > 0 && bill.oldGoldExchanges.length > 0) {
+    rows.push({ label: 'Less Old Gold:', value: `-${pageMoney(f.oldGold)}` });
+    rows.push({ label: 'After Exchange:', value: pageMoney(f.afterExchange) });
+  }
+  if (f.previousDues > 0) rows.push({ label: 'Previous Dues:', value: `+${pageMoney(f.previousDues)}` });
+  if (f.hasPayments) {
+    rows.push({ label: 'Amount Paid:', value: pageMoney(f.paid) });
+    rows.push({ label: 'Balance due', value: pageMoney(f.balanceDue), grand: true });
+  } else if (f.payable !== f.invoiceTotal) rows.push({ label: 'Net Payable:', value: pageMoney(f.payable), grand: true });
   return rows;
 }
 
@@ -71,7 +87,11 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
   const weights = options.on('showWeightColumns');
   const cell: CSSProperties = { border: RULE, padding: '4px 5px' };
   const right: CSSProperties = { ...cell, textAlign: 'right' };
-  const shopName = text(settings.shopName) || DEFAULT_SHOP_NAME;
+  const shopName = text(settings.shopName);
+  const tax = !bill.isQuotation;
+  const labour = tax || options.on('showLRate');
+  const place = stateCell(placeOfSupplyCode(bill, settings));
+  const words = invoiceFigures(bill, shopGstRate).invoiceTotal;
   const bank = options.notOff('showBankDetails') && !!(text(settings.bankName) || text(settings.bankAccountNo));
   const bankRows: [string, string][] = [
     ['Bank: ', text(settings.bankName)],
@@ -98,7 +118,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
           <div className="text-xl font-extrabold tracking-wide uppercase">{shopName}</div>
           {text(settings.shopAddress) && <div className="text-[9.5px] tracking-wide uppercase">{settings.shopAddress}</div>}
           {options.on('showShopPhone') && text(settings.shopPhone) && <div className="text-[10.5px]">Mo: {settings.shopPhone}</div>}
-          {options.on('showShopGstin') && text(settings.shopGstin) && (
+          {(tax || options.on('showShopGstin')) && text(settings.shopGstin) && (
             <div className="text-[10.5px] font-semibold">GST: {settings.shopGstin}</div>
           )}
         </div>
@@ -111,7 +131,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
       </div>
       <div className="grid grid-cols-3" style={{ borderBottom: RULE }}>
         <div className="px-2 py-1" style={{ borderRight: RULE }}>
-          <Field label="State & Code:">{stateCell(settings.shopStateCode)}</Field>
+          <Field label="State & Code:">{shopStateText(settings)}</Field>
         </div>
         <div className="px-2 py-1" style={{ borderRight: RULE }}>
           <Field label="Invoice Date:">{date}</Field>
@@ -132,13 +152,10 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
         </div>
         <div className="px-2 py-1">
           {options.on('showCustomerPhone') && <Field label="Mo.:">{text(c?.phone) || '—'}</Field>}
-          {options.on('showCustomerPan') && (
-            <>
-              <Field label="PAN:">{text(c?.pan_number) || '—'}</Field>
-              <Field label="GST No:">{text(c?.gstin) || '—'}</Field>
-            </>
-          )}
+          {options.on('showCustomerPan') && <Field label="PAN:">{text(c?.pan_number) || '—'}</Field>}
+          {(options.on('showCustomerPan') || (tax && text(c?.gstin))) && <Field label="GST No:">{text(c?.gstin) || '—'}</Field>}
           <Field label="State & Code:">{stateCell(c?.state)}</Field>
+          {tax && <Field label="Place of Supply:">{place || '—'}</Field>}
         </div>
       </div>
       {/* Items: the table's area takes the free height of the page */}
@@ -159,7 +176,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
               )}
               {options.on('showRateColumns') && <th style={cell}>Metal Rate</th>}
               <th style={cell}>Metal Rs</th>
-              {options.on('showLRate') && <th style={cell}>Labour Rs</th>}
+              {labour && <th style={cell}>Labour Rs</th>}
               <th style={cell}>Amount (₹)</th>
             </tr>
           </thead>
@@ -167,7 +184,11 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
             {lines.map((l, i) => (
               <tr key={i}>
                 <td style={{ ...cell, textAlign: 'center' }}>{i + 1}</td>
-                <td style={cell}>{`${l.name} ${l.purity}`.trim()}</td>
+                <td style={cell}>
+                  {`${l.name} ${tax ? l.purityText : l.purity}`.trim()}
+                  {tax && l.huid !== '-' && <div className="text-[9px]">HUID: {l.huid}</div>}
+                  {l.extraCharges > 0 && <div className="text-[9px]">{`${extraChargeLabel(l.huid)}: ${pageMoney(l.extraCharges)}`}</div>}
+                </td>
                 {options.on('showHsn') && <td style={{ ...cell, textAlign: 'center' }}>{l.hsn}</td>}
                 <td style={{ ...cell, textAlign: 'center' }}>{l.pcs}</td>
                 {weights && (
@@ -179,7 +200,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
                 )}
                 {options.on('showRateColumns') && <td style={right}>₹{pageRate(l.metalRate)}</td>}
                 <td style={right}>{pageMoney(l.metalValue)}</td>
-                {options.on('showLRate') && <td style={right}>{pageMoney(l.makingCharge)}</td>}
+                {labour && <td style={right}>{pageMoney(l.makingCharge)}</td>}
                 <td style={right}>{pageMoney(l.amount)}</td>
               </tr>
             ))}
@@ -197,7 +218,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
                 </>
               )}
               {options.on('showRateColumns') && <td style={cell} />}
-              <td colSpan={options.on('showLRate') ? 2 : 1} style={right}>
+              <td colSpan={labour ? 2 : 1} style={right}>
                 Subtotal:
               </td>
               <td style={right}>{pageMoney(bill.subtotal)}</td>
@@ -218,7 +239,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
       )}
       <div className="px-2 py-1.5 text-[11px]" style={{ borderBottom: RULE }}>
         <span className="font-bold">Amount in Words:</span>
-        <span className="italic"> {rupeesInWords(toNumber(bill.finalPayable))}</span>
+        <span className="italic"> {rupeesInWords(words)}</span>
       </div>
       <div className="grid grid-cols-[3fr_2fr]">
         <div className="space-y-2 px-2 py-1.5 text-[10px]" style={{ borderRight: RULE }}>
@@ -243,7 +264,7 @@ export function BoxedForm({ bill, settings, options, lines, date, shopGstRate }:
         </div>
         <div className="px-2 py-1.5 text-[10.5px]">
           {boxedTotals(bill, options, shopGstRate).map((row) => (
-            <div key={row.label} className={`flex justify-between py-0.5 ${row.grand ? 'mt-0.5 border-t text-[12px] font-bold' : ''}`} style={{ borderColor: INK }}>
+            <div key={row.label} className={`flex justify-between gap-2 py-0.5 ${row.grand ? 'mt-0.5 border-t text-[12px] font-bold' : ''}`} style={{ borderColor: INK }}>
               <span>{row.label}</span>
               <span>{row.value}</span>
             </div>

@@ -1,5 +1,5 @@
 import type { CSSProperties, ReactNode } from 'react';
-import type { PrintSettings } from '../shell/printSettings';
+import { withoutSampleSeller, type PrintSettings } from '../shell/printSettings';
 import { BoxedForm, boxedFooter } from './BoxedForm';
 import { DesignLayer, Watermark, designElementsOf, type DesignEditingProps } from './DesignLayer';
 import { placeholderValues } from './placeholders';
@@ -89,7 +89,7 @@ const SECTION_BODIES: Record<string, (ctx: SectionContext) => ReactNode> = {
 /** The invoice page: a pure drawing of the bill with the shop's print settings. */
 export function InvoicePage({
   bill,
-  settings,
+  settings: given,
   paperSize = 'A4',
   orientation = 'portrait',
   blackAndWhite = false,
@@ -103,6 +103,8 @@ export function InvoicePage({
   shopGstRate,
   now = new Date(),
 }: InvoicePageProps) {
+  // The built-in sample seller is never printed.
+  const settings = withoutSampleSeller(given);
   const layout = layoutOf(settings);
   const options = effectiveOptions(settings);
   const palette = pickColours(settings, blackAndWhite);
@@ -138,6 +140,10 @@ export function InvoicePage({
     background: '#FFFFFF',
     color: palette.text,
     fontFamily: fontStack(settings.fontFamily),
+    // No contextual glyph swaps (Inter's case forms of "-", "(" and "+" beside capitals and
+    // digits): a PDF of the page keeps those characters as text.
+    fontVariantLigatures: 'no-contextual',
+    fontFeatureSettings: '"calt" 0, "case" 0',
     transform: scale !== 1 ? `scale(${scale})` : undefined,
     transformOrigin: 'top center',
     // A page larger than its place still starts at the left edge, so nothing is cut off.
@@ -170,7 +176,7 @@ export function InvoicePage({
     );
   }
 
-  const ctx: SectionContext = { bill, settings, options, colours: palette, lines, date, compact };
+  const ctx: SectionContext = { bill, settings, options, colours: palette, lines, date, compact, shopGstRate };
   const classic = settings.presetId === 'classic';
   return (
     <div

@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { defaultPrintSettings } from '../shell/printSettings';
 import { createElement, elementDisplayName, newElementId } from './design';
 import { PLACEHOLDERS, SAMPLE_VALUES, fillPlaceholders, placeholderValues } from './placeholders';
+import { SAMPLE_BILL, sampleSettings } from './sample';
+import { invoiceFigures, lineViews, placeOfSupplyCode, stateCell } from './values';
 import type { BillView } from './types';
 
 const bill: BillView = {
@@ -27,7 +29,7 @@ const bill: BillView = {
 };
 
 describe('placeholders', () => {
-  const values = placeholderValues(bill, defaultPrintSettings(), new Date(2026, 0, 6));
+  const values = placeholderValues(bill, { ...defaultPrintSettings(), shopName: 'Shree Laxmi Jewellers' }, new Date(2026, 0, 6));
 
   it('has the 22 keys', () => {
     expect(PLACEHOLDERS).toHaveLength(22);
@@ -41,7 +43,7 @@ describe('placeholders', () => {
     ['{{subtotal}} {{gstTotal}} {{grandTotal}} {{oldGoldValue}} {{finalPayable}}', '₹1,91,750.00 ₹5,752.50 ₹1,97,502.50 ₹26,950.00 ₹1,70,553.00'],
     ['{{amountPaid}} {{balanceDue}} [{{notes}}]', '₹1,43,602.50 ₹0.00 []'],
     ['{{amountInWords}}', 'Rupees One Lakh Seventy Thousand Five Hundred and Fifty Three Only'],
-    ['{{shopName}}', 'ORVENIL ZODIZEZUD'],
+    ['{{shopName}}', 'Shree Laxmi Jewellers'],
     // Unknown keys and broken braces stay exactly as written.
     ['{{ nothing }} {{billNumber} {billNumber}}', '{{ nothing }} {{billNumber} {billNumber}}'],
   ])('%s', (template, filled) => {
@@ -55,7 +57,7 @@ describe('placeholders', () => {
   });
 
   it('fills the designer’s samples', () => {
-    expect(fillPlaceholders('{{shopGstin}} {{finalPayable}}', SAMPLE_VALUES)).toBe('24ABCDE1234F1Z5 ₹1,70,553.00');
+    expect(fillPlaceholders('{{shopGstin}} {{finalPayable}}', SAMPLE_VALUES)).toBe('24ABCDE1234F1Z5 ₹1,85,067.00');
   });
 });
 
@@ -82,5 +84,29 @@ describe('design elements', () => {
     [createElement('qr', undefined, undefined, 'x'), 'QR code'],
   ])('display name %#', (el, name) => {
     expect(elementDisplayName(el)).toBe(name);
+  });
+});
+
+describe('the designer’s sample bill', () => {
+  const settings = sampleSettings(defaultPrintSettings());
+
+  it('is the bill the placeholder samples describe', () => {
+    const values = placeholderValues(SAMPLE_BILL, settings, new Date(2026, 9, 23));
+    const fromBill = PLACEHOLDERS.filter((p) => !p.key.startsWith('shop') && p.key !== 'customerGstin');
+    for (const p of fromBill) expect([p.key, SAMPLE_VALUES[p.key]]).toEqual([p.key, values[p.key]]);
+  });
+
+  it('adds up line by line and in total, and its GSTIN is of its state', () => {
+    const lines = lineViews(SAMPLE_BILL);
+    const subtotal = lines.reduce((sum, l) => sum + l.amount, 0);
+    for (const l of lines) expect(l.amount).toBeCloseTo(l.metalValue + l.makingCharge + l.extraCharges, 9);
+    expect(subtotal).toBeCloseTo(SAMPLE_BILL.subtotal, 9);
+    const f = invoiceFigures(SAMPLE_BILL, 3);
+    expect(f.cgst + f.sgst).toBeCloseTo(SAMPLE_BILL.gstTotal, 9);
+    expect(f.cgst).toBeCloseTo(Math.round(subtotal * 1.5) / 100, 9);
+    expect(f.invoiceTotal - f.oldGold).toBeCloseTo(SAMPLE_BILL.finalPayable, 9);
+    expect(SAMPLE_BILL.balanceDue).toBeCloseTo(SAMPLE_BILL.finalPayable - (SAMPLE_BILL.amountPaid ?? 0), 9);
+    expect(settings.shopGstin.slice(0, 2)).toBe(settings.shopStateCode);
+    expect(stateCell(placeOfSupplyCode(SAMPLE_BILL, settings))).toBe('24-Gujarat');
   });
 });

@@ -4,10 +4,13 @@ import { rupeesInWords } from './amountInWords';
 import type { BillView } from './types';
 import { docTitle, lineViews, shortDate, WALK_IN } from './values';
 
-/** The `{{key}}` placeholders of design texts and QR codes, with the sample the designer shows. */
+/**
+ * The `{{key}}` placeholders of design texts and QR codes, with the sample the designer shows:
+ * the values of the customizer's sample bill.
+ */
 export const PLACEHOLDERS = [
-  { key: 'shopName', sample: 'ORVENIL ZODIZEZUD' },
-  { key: 'shopAddress', sample: '123 Main Street, City' },
+  { key: 'shopName', sample: 'Your Shop Name' },
+  { key: 'shopAddress', sample: 'Shop address' },
   { key: 'shopPhone', sample: '+91 98765 43210' },
   { key: 'shopGstin', sample: '24ABCDE1234F1Z5' },
   { key: 'docTitle', sample: 'TAX INVOICE' },
@@ -15,18 +18,18 @@ export const PLACEHOLDERS = [
   { key: 'date', sample: '23/10/2026' },
   { key: 'customerName', sample: 'Kavya Raghunathan' },
   { key: 'customerPhone', sample: '98765 43210' },
-  { key: 'customerAddress', sample: 'MG Road, City' },
+  { key: 'customerAddress', sample: 'MG Road, Vadodara' },
   { key: 'customerGstin', sample: '' },
-  { key: 'totalPcs', sample: '3' },
+  { key: 'totalPcs', sample: '5' },
   { key: 'totalNetWeight', sample: '29.500 g' },
-  { key: 'subtotal', sample: '₹1,91,750.00' },
-  { key: 'gstTotal', sample: '₹5,752.50' },
-  { key: 'grandTotal', sample: '₹1,97,502.50' },
+  { key: 'subtotal', sample: '₹2,05,842.00' },
+  { key: 'gstTotal', sample: '₹6,175.26' },
+  { key: 'grandTotal', sample: '₹2,12,017.26' },
   { key: 'oldGoldValue', sample: '₹26,950.00' },
-  { key: 'finalPayable', sample: '₹1,70,553.00' },
-  { key: 'amountInWords', sample: 'One Lakh Seventy Thousand Five Hundred and Fifty Three Only' },
-  { key: 'amountPaid', sample: '₹1,43,602.50' },
-  { key: 'balanceDue', sample: '₹26,950.00' },
+  { key: 'finalPayable', sample: '₹1,85,067.00' },
+  { key: 'amountInWords', sample: 'Rupees One Lakh Eighty Five Thousand Sixty Seven Only' },
+  { key: 'amountPaid', sample: '₹1,60,000.00' },
+  { key: 'balanceDue', sample: '₹25,067.00' },
   { key: 'notes', sample: 'Thank you!' },
 ] as const;
 

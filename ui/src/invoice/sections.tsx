@@ -4,15 +4,19 @@ import type { PrintSettings } from '../shell/printSettings';
 import { amountInWords } from './amountInWords';
 import type { BillView } from './types';
 import {
-  DEFAULT_SHOP_NAME,
   WALK_IN,
   docTitle,
   exchangeNet,
+  extraChargeLabel,
   grams,
+  invoiceFigures,
   lineTotals,
   pageMoney,
   pageRate,
+  placeOfSupplyCode,
+  shopStateText,
   stateCell,
+  taxLabel,
   type Colours,
   type LineView,
   type Options,
@@ -27,6 +31,8 @@ export interface SectionContext {
   lines: LineView[];
   date: string;
   compact: boolean;
+  /** The shop's one GST rate, for a bill whose own rate cannot be worked out. */
+  shopGstRate?: number | null;
 }
 
 const text = (v: unknown): string => (v == null ? '' : String(v).trim());
@@ -36,8 +42,9 @@ export const tint = (colour: string, alpha: string): string => (/^#[0-9a-f]{6}$/
 
 export function HeaderSection({ bill, settings, options, colours, date, compact }: SectionContext) {
   const phone = options.on('showShopPhone') && text(settings.shopPhone);
-  const gstin = options.on('showShopGstin') && text(settings.shopGstin);
-  const state = stateCell(settings.shopStateCode);
+  // A tax invoice always names the seller's registration.
+  const gstin = (options.on('showShopGstin') || !bill.isQuotation) && text(settings.shopGstin);
+  const state = shopStateText(settings);
   const contact = [phone && `Ph: ${phone}`, gstin && `GSTIN: ${gstin}`, state && `State: ${state}`].filter(Boolean);
   return (
     <div className={`flex items-start justify-between gap-4 ${compact ? 'p-3' : 'p-4'}`} style={{ background: colours.headerBg }}>
@@ -47,7 +54,7 @@ export function HeaderSection({ bill, settings, options, colours, date, compact 
         )}
         <div className="min-w-0">
           <div className={`${compact ? 'text-base' : 'text-xl'} font-bold tracking-wide uppercase`} style={{ color: colours.accent }}>
-            {text(settings.shopName) || DEFAULT_SHOP_NAME}
+            {text(settings.shopName)}
           </div>
           {text(settings.shopAddress) && <div className="mt-0.5 text-[11px] leading-snug">{settings.shopAddress}</div>}
           {contact.length > 0 && <div className="mt-0.5 text-[11px] leading-snug">{contact.join('  |  ')}</div>}
@@ -68,13 +75,15 @@ export function HeaderSection({ bill, settings, options, colours, date, compact 
   );
 }
 
-export function BuyerSection({ bill, options, colours, compact }: SectionContext) {
+export function BuyerSection({ bill, settings, options, colours, compact }: SectionContext) {
   const c = bill.customer;
   const phone = options.on('showCustomerPhone') && text(c?.phone);
   const address = options.on('showCustomerAddress') && text(c?.address);
   const city = text(c?.city);
   const pan = options.on('showCustomerPan') && text(c?.pan_number);
-  const gstin = options.on('showCustomerPan') && text(c?.gstin);
+  // A registered buyer's GSTIN is always on a tax invoice.
+  const gstin = (options.on('showCustomerPan') || !bill.isQuotation) && text(c?.gstin);
+  const place = !bill.isQuotation && stateCell(placeOfSupplyCode(bill, settings));
   const attendant = options.on('showSalesPerson') && text(bill.salesPersonName);
   return (
     <div className={`flex justify-between gap-4 p-3 ${compact ? 'text-[9.5px]' : 'text-[11px]'}`}>
@@ -86,16 +95,21 @@ export function BuyerSection({ bill, options, colours, compact }: SectionContext
         {phone && <div>Phone: {phone}</div>}
         {address && <div>{city ? `${address}, ${city}` : address}</div>}
       </div>
-      {(pan || gstin || attendant) && (
+      {(pan || gstin || place || attendant) && (
         <div className="shrink-0 text-right">
-          {pan && (
-            <div>
-              <span className="font-semibold">PAN:</span> {pan}
-            </div>
-          )}
           {gstin && (
             <div>
               <span className="font-semibold">Buyer GSTIN:</span> {gstin}
+            </div>
+          )}
+          {place && (
+            <div>
+              <span className="font-semibold">Place of Supply:</span> {place}
+            </div>
+          )}
+          {pan && (
+            <div>
+              <span className="font-semibold">PAN:</span> {pan}
             </div>
           )}
           {attendant && <div>Sales Attendant: {attendant}</div>}
@@ -142,16 +156,26 @@ interface Column {
 
 export function itemColumns({ bill, options, lines }: Pick<SectionContext, 'bill' | 'options' | 'lines'>): Column[] {
   const t = lineTotals(lines);
+  // A tax invoice always shows each piece's purity, HUID, making charge and other charges.
+  const tax = !bill.isQuotation;
+  const making = lines.reduce((sum, l) => sum + l.makingCharge, 0);
   const cols: (Column | false)[] = [
     { head: '#', cell: (_l, i) => i + 1, align: 'center' },
     {
       head: 'Item Description',
-      cell: (l) => (l.category ? `${l.name} (${l.category})` : l.name),
+      cell: (l) => (
+        <>
+          {l.category ? `${l.name} (${l.category})` : l.name}
+          {tax && l.extraCharges > 0 && (
+            <div className="text-[0.9em] opacity-80">{`${extraChargeLabel(l.huid)}: ${pageMoney(l.extraCharges)}`}</div>
+          )}
+        </>
+      ),
       align: 'left',
     },
     options.on('showHsn') && { head: 'HSN', cell: (l) => l.hsn, total: '' },
-    options.on('showPurity') && { head: 'Purity', cell: (l) => l.purity, total: '' },
-    options.on('showHuid') && { head: 'HUID', cell: (l) => l.huid, total: '' },
+    (tax || options.on('showPurity')) && { head: 'Purity', cell: (l) => (tax ? l.purityText : l.purity), total: '' },
+    (tax || options.on('showHuid')) && { head: 'HUID', cell: (l) => l.huid, total: '' },
     { head: 'Pcs', cell: (l) => l.pcs, total: t.pcs, align: 'center' },
     ...(options.on('showWeightColumns')
       ? [
@@ -167,7 +191,8 @@ export function itemColumns({ bill, options, lines }: Pick<SectionContext, 'bill
       : []),
     options.on('showRateColumns') && { head: 'Rate', cell: (l) => `₹${pageRate(l.metalRate)}`, total: '', align: 'right' },
     options.on('showLRate') && { head: 'L.Rate', cell: (l) => `₹${pageRate(l.makingChargeValue)}`, total: '', align: 'right' },
-    options.on('showExtraCharges') && { head: 'Extra', cell: (l) => `₹${pageRate(l.extraCharges)}`, total: '', align: 'right' },
+    tax && { head: 'Making', cell: (l) => pageMoney(l.makingCharge), total: pageMoney(making), align: 'right' },
+    !tax && options.on('showExtraCharges') && { head: 'Extra', cell: (l) => pageMoney(l.extraCharges), total: '', align: 'right' },
     { head: 'Amount (₹)', cell: (l) => pageMoney(l.amount), total: pageMoney(bill.subtotal), align: 'right' },
   ];
   return cols.filter((c): c is Column => !!c);
@@ -253,42 +278,56 @@ export function OldGoldSection({ bill, colours, compact }: SectionContext) {
 /** The rows of the totals column, in order: [label, amount text, kind]. */
 export type TotalRow = { label: string; value: string; kind?: 'grand' | 'heading' | 'sub' | 'net' };
 
-export function totalRows({ bill, options }: Pick<SectionContext, 'bill' | 'options'>): TotalRow[] {
-  const rows: TotalRow[] = [{ label: 'Items Subtotal:', value: pageMoney(bill.subtotal) }];
-  if (options.on('showDiscount') && bill.discount > 0) rows.push({ label: 'Less Discount:', value: `- ${pageMoney(bill.discount)}` });
-  if (!bill.isQuotation && options.notOff('showTaxBreakup') && bill.gstTotal > 0) {
-    if (bill.igstMode) rows.push({ label: 'Add IGST:', value: pageMoney(bill.gstTotal) });
+/**
+ * The invoice's own figures first (taxable value, each tax, the round-off and its total), then
+ * below it the old metal taken, older dues and what was paid, ending with the balance due; a
+ * bill nothing was paid on ends with what is to pay.
+ */
+export function totalRows({ bill, options, shopGstRate }: Pick<SectionContext, 'bill' | 'options' | 'shopGstRate'>): TotalRow[] {
+  const f = invoiceFigures(bill, shopGstRate);
+  const tax = !bill.isQuotation;
+  const rows: TotalRow[] = [{ label: 'Items Subtotal:', value: pageMoney(f.subtotal) }];
+  if ((tax || options.on('showDiscount')) && f.discount > 0) rows.push({ label: 'Less Discount:', value: `- ${pageMoney(f.discount)}` });
+  if (tax) {
+    rows.push({ label: 'Taxable Value:', value: pageMoney(f.taxable) });
+    if (bill.igstMode) rows.push({ label: taxLabel('IGST', f, 1), value: pageMoney(f.igst) });
     else {
-      rows.push({ label: 'Add CGST:', value: pageMoney(bill.gstTotal / 2) });
-      rows.push({ label: 'Add SGST:', value: pageMoney(bill.gstTotal / 2) });
+      rows.push({ label: taxLabel('CGST', f, 0.5), value: pageMoney(f.cgst) });
+      rows.push({ label: taxLabel('SGST', f, 0.5), value: pageMoney(f.sgst) });
     }
   }
-  if (options.on('showRoundOff') && Math.abs(bill.roundOff) > 0.001) rows.push({ label: 'Round Off:', value: pageMoney(bill.roundOff) });
-  rows.push({ label: 'Total Invoice Amount:', value: pageMoney(bill.grandTotal), kind: 'grand' });
-  if (options.on('showOldGold') && bill.oldGoldExchanges.length > 0) {
-    rows.push({ label: 'Old Metal Exchanged:', value: '', kind: 'heading' });
-    for (const e of bill.oldGoldExchanges) {
-      rows.push({
-        label: `Old ${text(e.metal) || 'Gold'} (${toNumber(e.weight)}g @ ${text(e.purity)}):`,
-        value: `- ${pageMoney(exchangeNet(e))}`,
-        kind: 'sub',
-      });
-    }
+  if (Math.abs(f.roundOff) >= 0.005) rows.push({ label: 'Round Off:', value: pageMoney(f.roundOff) });
+  rows.push({ label: 'Total Invoice Amount:', value: pageMoney(f.invoiceTotal), kind: 'grand' });
+  if (bill.oldGoldExchanges.length > 0 && f.oldGold > 0) {
+    if (options.on('showOldGold')) {
+      rows.push({ label: 'Old Metal Exchanged:', value: '', kind: 'heading' });
+      for (const e of bill.oldGoldExchanges) {
+        rows.push({
+          label: `Old ${text(e.metal) || 'Gold'} (${toNumber(e.weight)}g @ ${text(e.purity)}):`,
+          value: `- ${pageMoney(exchangeNet(e))}`,
+          kind: 'sub',
+        });
+      }
+    } else rows.push({ label: 'Less Old Metal:', value: `- ${pageMoney(f.oldGold)}` });
+    rows.push({ label: 'Amount after Exchange:', value: pageMoney(f.afterExchange) });
   }
-  const previous = toNumber(bill.previousBalance);
-  if (options.on('showPreviousBalance') && previous > 0) rows.push({ label: 'Previous Dues:', value: `+ ${pageMoney(previous)}` });
+  // Older dues are in what is paid, so they always show when there are any.
+  if (f.previousDues > 0) rows.push({ label: 'Previous Dues:', value: `+ ${pageMoney(f.previousDues)}` });
+  if (!f.hasPayments) {
+    rows.push({ label: 'Net Payable:', value: pageMoney(f.payable), kind: 'net' });
+    return rows;
+  }
   if (options.on('showPayments') && bill.payments.length > 0) {
     rows.push({ label: 'Payments Received:', value: '', kind: 'heading' });
     for (const p of bill.payments) rows.push({ label: `Paid (${text(p.type)}):`, value: pageMoney(p.amount), kind: 'sub' });
   }
-  const due = toNumber(bill.balanceDue);
-  if (options.on('showBalanceDue') && due > 0) rows.push({ label: 'Balance Due:', value: pageMoney(due) });
-  rows.push({ label: 'Net Payable:', value: pageMoney(bill.finalPayable), kind: 'net' });
+  rows.push({ label: 'Amount Paid:', value: pageMoney(f.paid) });
+  rows.push({ label: 'Balance due', value: pageMoney(f.balanceDue), kind: 'net' });
   return rows;
 }
 
 export function TotalsSection(ctx: SectionContext) {
-  const { bill, options, colours, compact } = ctx;
+  const { bill, options, colours, compact, shopGstRate } = ctx;
   const notes = options.on('showNotes') && text(bill.notes);
   return (
     <div className={`flex gap-4 p-3 ${compact ? 'text-[9.5px]' : 'text-[11px]'}`}>
@@ -296,7 +335,7 @@ export function TotalsSection(ctx: SectionContext) {
         <div className="text-[10px] font-bold tracking-wide uppercase" style={{ color: colours.accent }}>
           Amount in Words:
         </div>
-        <div className="mt-0.5 font-semibold italic">{amountInWords(toNumber(bill.finalPayable))}</div>
+        <div className="mt-0.5 font-semibold italic">{amountInWords(invoiceFigures(bill, shopGstRate).invoiceTotal)}</div>
         {notes && (
           <div className="mt-3">
             <div className="text-[10px] font-bold tracking-wide uppercase" style={{ color: colours.accent }}>
@@ -405,7 +444,7 @@ export function FooterSection({ settings, options, compact }: SectionContext) {
       </div>
       {options.notOff('showFooter') && (
         <div className="shrink-0 text-center text-[10.5px]">
-          <div className="font-semibold">For, {text(settings.shopName) || DEFAULT_SHOP_NAME}</div>
+          <div className="font-semibold">For, {text(settings.shopName)}</div>
           <div className="mt-10 border-t border-current pt-0.5 text-[9.5px]">Authorised Signatory</div>
         </div>
       )}

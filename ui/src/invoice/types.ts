@@ -50,6 +50,8 @@ export interface BillView {
   finalPayable: number;
   /** All GST as IGST; otherwise CGST and SGST halves. */
   igstMode: boolean;
+  /** The state code of the place of supply, when the bill was made with one. */
+  placeOfSupply?: string | null;
   oldGoldExchanges: readonly InvoiceExchange[];
   payments: readonly InvoicePayment[];
   notes?: string;

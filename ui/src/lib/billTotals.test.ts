@@ -70,6 +70,16 @@ describe('totals of a stored bill', () => {
       { subtotal: 500, discount: 500, gstTotal: 0, grandTotal: 0, oldGoldValue: 0, finalPayable: 0, roundOff: 0 },
     ],
     [
+      'unrounded halves of an older bill count to the paisa each, as printed',
+      { subtotal: 194446.33, cgst: 2916.695, sgst: 2916.695, total: 200279 },
+      { subtotal: 194446.33, discount: 0, gstTotal: 5833.4, grandTotal: 200279.73, oldGoldValue: 0, finalPayable: 200279, roundOff: -0.73 },
+    ],
+    [
+      'IGST to the paisa',
+      { subtotal: 7714.88, igst: 231.4465, total: 7946 },
+      { subtotal: 7714.88, discount: 0, gstTotal: 231.45, grandTotal: 7946.33, oldGoldValue: 0, finalPayable: 7946, roundOff: -0.33 },
+    ],
+    [
       'unreadable columns count 0',
       { subtotal: 'abc', cgst: 'x', total: undefined },
       { subtotal: 0, discount: 0, gstTotal: 0, grandTotal: 0, oldGoldValue: 0, finalPayable: 0, roundOff: 0 },

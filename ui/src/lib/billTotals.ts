@@ -37,7 +37,8 @@ export function oldMetalValue(stored: unknown): number {
  */
 export function billTotals(row: StoredBillAmounts): BillTotals {
   const subtotal = toNumber(row.subtotal);
-  const gstTotal = toNumber(row.cgst) + toNumber(row.sgst) + toNumber(row.igst);
+  // Each tax counts as the paise it is printed with (older bills stored unrounded halves).
+  const gstTotal = round2(round2(toNumber(row.cgst)) + round2(toNumber(row.sgst)) + round2(toNumber(row.igst)));
   const oldGold = oldMetalValue(row.old_gold_exchange);
   const stored = toNumber(row.total);
   const entered = Math.max(0, toNumber(row.discount_amount));

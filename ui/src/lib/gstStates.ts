@@ -50,3 +50,33 @@ const byName = new Map(GST_STATES.map((s) => [s.name.toLowerCase(), s.code]));
 export function stateCodeOf(name: string | null | undefined): string | null {
   return byName.get((name ?? '').trim().toLowerCase()) ?? null;
 }
+
+/** The state of a two-digit code ("7" reads as "07"); null when there is none. */
+export function stateOfCode(code: string | null | undefined): GstState | null {
+  const given = (code ?? '').trim();
+  if (!/^\d{1,2}$/.test(given)) return null;
+  return GST_STATES.find((s) => s.code === given.padStart(2, '0')) ?? null;
+}
+
+/** "27-Maharashtra": a place of supply as the invoice and the returns write it; empty when unknown. */
+export function placeOfSupplyText(code: string | null | undefined): string {
+  const state = stateOfCode(code);
+  return state ? `${state.code}-${state.name}` : '';
+}
+
+/** The state code a GSTIN begins with, when it begins with two digits of a state. */
+export const gstinStateCode = (gstin: string | null | undefined): string | null => {
+  const head = (gstin ?? '').trim().slice(0, 2);
+  return /^\d{2}$/.test(head) && stateOfCode(head) ? head : null;
+};
+
+/** The shop's state: the one chosen in the settings, else the one its GSTIN begins with. */
+export function shopStateCodeOf(settings: { shopStateCode?: string | null; shopGstin?: string | null }): string | null {
+  return stateOfCode(settings.shopStateCode)?.code ?? gstinStateCode(settings.shopGstin);
+}
+
+/** A customer's state code: from their GSTIN, else their state's name; null when neither tells. */
+export function customerStateCode(customer: { gstin?: string | null; state?: string | null } | null | undefined): string | null {
+  if (!customer) return null;
+  return gstinStateCode(customer.gstin) ?? stateCodeOf(customer.state);
+}

@@ -1,16 +1,18 @@
-import { FileDown, MessageCircle, Minus, Plus, Printer } from 'lucide-react';
-import { useMemo, useRef, useState, type ReactNode } from 'react';
+import { FileDown, FileText, MessageCircle, Minus, Plus, Printer, Settings } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { Dialog } from '../components/Dialog';
 import { InvoicePage, PAGE_ID } from '../invoice/InvoicePage';
 import type { BillView } from '../invoice/types';
 import { notify } from '../lib/notify';
 import { useStore } from '../lib/store';
+import { businessProfileGaps, gapsText } from '../shell/printSettings';
 import { settingsStore } from '../shell/settingsStore';
+import { useGuardedNavigate } from '../shell/useGuardedNavigate';
 import { billStore } from '../stores/billStore';
 import { customerStore } from '../stores/customerStore';
 import { liveSnapshot, shopGstRate } from './liveSnapshot';
-import { printBill, savePdf } from './printActions';
+import { printBill, printToPdf, savePdf } from './printActions';
 import { printDeps } from './printDeps';
 import { BILL_PRINTER_KEY, billPrinterChoices, errorText, recall, remember, templateName } from './printers';
 import { ReceiptSection } from './ReceiptSection';
@@ -78,27 +80,54 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
   const [colour, setColour] = useState<'colour' | 'bw'>('colour');
   const [zoom, setZoom] = useState(0.85);
   const [billPrinter, setBillPrinter] = useState(() => recall(BILL_PRINTER_KEY) ?? '');
-  const [busy, setBusy] = useState<'print' | 'pdf' | null>(null);
+  const [busy, setBusy] = useState<'print' | 'pdf' | 'textPdf' | null>(null);
   const [error, setError] = useState<string | null>(null);
   const preview = useRef<HTMLDivElement>(null);
+  const go = useGuardedNavigate();
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+
+  // Escape closes the dialog wherever the focus is (it may have gone back behind the dialog
+  // when another dialog closed), unless a dialog opened over this one.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      const dialogs = document.querySelectorAll('[role="dialog"][aria-modal="true"]');
+      const top = dialogs[dialogs.length - 1];
+      if (!top || !preview.current || !top.contains(preview.current)) return;
+      e.preventDefault();
+      closeRef.current();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
 
   if (!bill) return null;
+
+  // A tax invoice names the seller in full; an estimate prints whatever there is.
+  const gaps = bill.isQuotation ? [] : businessProfileGaps(printSettings);
+  const browser = printDeps().shell === 'browser';
 
   const page = () => preview.current?.querySelector<HTMLElement>(`#${PAGE_ID}`) ?? null;
   const job = { bill, paper, landscape: orientation === 'landscape' };
   const title = `${bill.isQuotation ? T.printEstimate : T.printInvoice}${bill.billNumber ? ` #${bill.billNumber}` : ''}`;
   const phone = bill.customer?.phone?.trim();
 
-  const run = async (kind: 'print' | 'pdf') => {
+  const run = async (kind: 'print' | 'pdf' | 'textPdf') => {
     setBusy(kind);
     setError(null);
     try {
-      const answer = kind === 'print' ? await printBill(page(), job, billPrinter, printDeps()) : await savePdf(page(), job, printDeps());
+      const answer =
+        kind === 'print'
+          ? await printBill(page(), job, billPrinter, printDeps())
+          : kind === 'pdf'
+            ? await savePdf(page(), job, printDeps())
+            : await printToPdf(page(), job, printDeps());
       if (answer) notify.success(answer);
     } catch (e) {
       const text = errorText(e);
       // A missing page is said as it is; every other failure names what failed.
-      setError(text === T.noCanvas ? text : `${kind === 'print' ? T.couldNotPrint : T.pdfFailed}${text}`);
+      setError(text === T.noCanvas ? text : `${kind === 'pdf' ? T.pdfFailed : T.couldNotPrint}${text}`);
     } finally {
       setBusy(null);
     }
@@ -176,14 +205,38 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
               {error}
             </p>
           )}
-          <Button variant="primary" disabled={busy !== null} onClick={() => void run('print')}>
+          {gaps.length > 0 && (
+            <div role="alert" data-testid="profile-missing" className="flex flex-col gap-2 rounded-lg bg-amber-50 px-3 py-2 text-xs text-amber-900 ring-1 ring-amber-200">
+              <p>{T.profileMissing(gapsText(gaps))}</p>
+              <Button
+                className="self-start !py-1"
+                onClick={() => {
+                  onClose();
+                  void go('/settings?tab=profile');
+                }}
+              >
+                <Settings size={14} />
+                {T.openSettings}
+              </Button>
+            </div>
+          )}
+          <Button variant="primary" disabled={busy !== null || gaps.length > 0} onClick={() => void run('print')}>
             <Printer size={16} />
             {busy === 'print' ? T.printing : T.printBill}
           </Button>
-          <Button disabled={busy !== null} onClick={() => void run('pdf')}>
+          <Button disabled={busy !== null || gaps.length > 0} onClick={() => void run('pdf')}>
             <FileDown size={16} />
             {busy === 'pdf' ? T.generatingPdf : T.downloadPdf}
           </Button>
+          {browser && (
+            <>
+              <Button disabled={busy !== null || gaps.length > 0} onClick={() => void run('textPdf')}>
+                <FileText size={16} />
+                {T.textPdf}
+              </Button>
+              <p className="text-[11px] leading-snug text-slate-500">{T.pdfKinds}</p>
+            </>
+          )}
           {phone && (
             <div>
               <Button className="w-full" disabled title={T.whatsappNotReady}>

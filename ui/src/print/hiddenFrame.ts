@@ -4,6 +4,8 @@
  * ten minutes at the latest, when the dialog never says).
  */
 export async function printInHiddenFrame(html: string, doc: Document = document): Promise<void> {
+  // The frame takes the focus to print; the page has it back once printing ends.
+  const before = doc.activeElement as HTMLElement | null;
   const frame = doc.createElement('iframe');
   frame.setAttribute('aria-hidden', 'true');
   frame.style.cssText = 'position:fixed;left:-10000px;top:0;width:1200px;height:1700px;border:0;opacity:0;';
@@ -31,6 +33,12 @@ export async function printInHiddenFrame(html: string, doc: Document = document)
   await fdoc.fonts?.ready;
 
   let removed = false;
+  // Back to where the focus was; when that cannot take it (a button disabled meanwhile), out of
+  // the frame at least, so keys reach the page again.
+  const giveBack = () => {
+    before?.focus?.();
+    if (doc.activeElement === frame) frame.blur();
+  };
   const remove = () => {
     if (removed) return;
     removed = true;
@@ -39,8 +47,11 @@ export async function printInHiddenFrame(html: string, doc: Document = document)
   const latest = setTimeout(remove, 10 * 60_000);
   win.addEventListener('afterprint', () => {
     clearTimeout(latest);
+    giveBack();
     setTimeout(remove, 1000);
   });
   win.focus();
   win.print();
+  // print() returns once the print window is done with, where it waits for it (Chromium).
+  giveBack();
 }

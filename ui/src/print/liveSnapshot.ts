@@ -34,6 +34,7 @@ export function liveSnapshot(
     oldGoldValue: getOldGoldValue(state),
     finalPayable: getFinalPayable(state, gst),
     igstMode: state.igstMode,
+    placeOfSupply: state.placeOfSupply,
     oldGoldExchanges: state.oldGoldExchanges,
     payments: state.payments,
     notes: state.editingBill?.notes,

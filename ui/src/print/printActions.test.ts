@@ -1,7 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { BillView } from '../invoice/types';
 import { defaultPrintSettings } from '../shell/printSettings';
-import { printBill, printReceipt, savePdf, type PrintDeps } from './printActions';
+import { dataUrlBytes, pictureWithin } from './pdf';
+import { printBill, printReceipt, printToPdf, savePdf, type PrintDeps } from './printActions';
 import { billPrinterChoices, printServiceDown, printsFromPage, recall, receiptTarget, remember } from './printers';
 import { receiptText } from './receipt';
 import { shareText } from './share';
@@ -140,6 +141,51 @@ describe('savePdf', () => {
   });
 });
 
+describe('a PDF with text in a browser', () => {
+  const job = { bill: bill(), paper: 'A4' as const, landscape: false };
+
+  it('opens the print window on the print document and marks the bill printed', async () => {
+    const { deps } = fakes(() => null, 'browser');
+    expect(await printToPdf(page, job, deps)).toBe('Print window opened');
+    expect(deps.printFromFrame).toHaveBeenCalledWith('<doc 210x297 Invoice_42 false>');
+    expect(deps.markPrinted).toHaveBeenCalledWith('bill-1');
+  });
+
+  it('says when the print window cannot be prepared, and needs the page', async () => {
+    const { deps } = fakes(() => null, 'browser');
+    deps.printFromFrame = async () => {
+      throw new Error('blocked');
+    };
+    await expect(printToPdf(page, job, deps)).rejects.toThrow('Could not prepare printing.');
+    expect(deps.markPrinted).not.toHaveBeenCalled();
+    await expect(printToPdf(null, job, deps)).rejects.toThrow('Invoice canvas preview is not available.');
+  });
+});
+
+describe('the picture PDF’s page image', () => {
+  // A JPEG of n bytes as a data URL.
+  const jpeg = (n: number) => `data:image/jpeg;base64,${'A'.repeat(Math.ceil(n / 3) * 4)}`;
+
+  it.each<[string, Record<number, number>, number, number]>([
+    // case, bytes at each quality, sheets, quality taken
+    ['the best quality when it fits', { 0.85: 400_000, 0.7: 300_000 }, 1, 0.85],
+    ['a lower quality for a busy page', { 0.85: 1_200_000, 0.7: 950_000, 0.55: 700_000 }, 1, 0.55],
+    ['a long bill may use its sheets’ share', { 0.85: 1_500_000 }, 2, 0.85],
+    ['the lowest when none fits', { 0.85: 5e6, 0.7: 4e6, 0.55: 3e6, 0.4: 2e6 }, 1, 0.4],
+  ])('%s', (_case, sizes, sheets, quality) => {
+    const tried: number[] = [];
+    const url = pictureWithin((q) => (tried.push(q), jpeg(sizes[q] ?? 0)), sheets);
+    expect(tried[tried.length - 1]).toBe(quality);
+    expect(dataUrlBytes(url)).toBe(Math.ceil((sizes[quality] ?? 0) / 3) * 3);
+  });
+
+  it('reads the bytes of a data URL', () => {
+    expect(dataUrlBytes('data:image/jpeg;base64,QUJD')).toBe(3);
+    expect(dataUrlBytes('data:image/jpeg;base64,QUI=')).toBe(2);
+    expect(dataUrlBytes('data:image/jpeg;base64,QQ==')).toBe(1);
+  });
+});
+
 describe('printReceipt', () => {
   const settings = defaultPrintSettings();
 
@@ -241,8 +287,8 @@ describe('shareText', () => {
     );
   });
 
-  it('falls back on the default names for a draft estimate', () => {
+  it('leaves out a shop name not given yet and greets a customer without a name', () => {
     const text = shareText(bill({ isQuotation: true, billNumber: '', customer: null }), '  ');
-    expect(text.split('\n').slice(0, 4)).toEqual(['*ORVENIL ZODIZEZUD* 🪙', 'Hello *Valued Customer*,', '', 'Here is your Estimate  summary:']);
+    expect(text.split('\n').slice(0, 3)).toEqual(['Hello *Valued Customer*,', '', 'Here is your Estimate  summary:']);
   });
 });

@@ -103,6 +103,21 @@ export async function savePdf(page: HTMLElement | null, job: PrintJob, deps: Pri
   return T.pdfDownloaded;
 }
 
+/**
+ * In a browser: opens the print window on the print document, where "Save as PDF" makes a PDF
+ * whose text stays text. Resolves with the answer to show.
+ */
+export async function printToPdf(page: HTMLElement | null, job: PrintJob, deps: PrintDeps): Promise<string> {
+  if (!page) throw new Error(T.noCanvas);
+  try {
+    await deps.printFromFrame(await documentOf(page, job, deps));
+  } catch {
+    throw new Error(T.couldNotPrepare);
+  }
+  await marked(job.bill, deps);
+  return T.printWindowOpened;
+}
+
 /** Sends the receipt to "com:<port>" or "sys:<printer>", then remembers where it went. */
 export async function printReceipt(
   target: string,

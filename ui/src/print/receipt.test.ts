@@ -91,9 +91,9 @@ describe('receiptText', () => {
       { ...defaultPrintSettings(), shopName: '', shopAddress: '', shopPhone: '+91 98', shopGstin: '' },
     );
     const lines = text.split('\n');
-    expect(lines.slice(0, 3)).toEqual(['       ORVENIL ZODIZEZUD', '           Ph: +91 98', '--------------------------------']);
-    expect(lines[3]!.startsWith('Bill: -')).toBe(true);
-    expect(lines[4]).toBe('--------------------------------');
+    expect(lines.slice(0, 2)).toEqual(['           Ph: +91 98', '--------------------------------']);
+    expect(lines[2]!.startsWith('Bill: -')).toBe(true);
+    expect(lines[3]).toBe('--------------------------------');
     expect(text).toContain('Discount:             -Rs 500.00\n');
     expect(text).toContain('Old Metal:          -Rs 12000.00\n');
     expect(text).not.toContain('Customer:');

@@ -1,7 +1,7 @@
 import { computeLine } from '../lib/computeLine';
 import { toNumber } from '../lib/format';
 import type { BillView } from '../invoice/types';
-import { DEFAULT_SHOP_NAME, shortDate } from '../invoice/values';
+import { shortDate } from '../invoice/values';
 import type { PrintSettings } from '../shell/printSettings';
 
 /** The 32-column thermal receipt: plain ASCII text, and the ESC/POS bytes around it. */
@@ -39,7 +39,8 @@ export function receiptText(
   now: Date = new Date(),
 ): string {
   const set = (v: unknown) => (v == null ? '' : String(v).trim());
-  const lines: string[] = [centred(set(settings.shopName) || DEFAULT_SHOP_NAME)];
+  const lines: string[] = [];
+  if (set(settings.shopName)) lines.push(centred(set(settings.shopName)));
   if (set(settings.shopAddress)) lines.push(centred(set(settings.shopAddress)));
   if (set(settings.shopPhone)) lines.push(centred(`Ph: ${set(settings.shopPhone)}`));
   if (set(settings.shopGstin)) lines.push(centred(`GSTIN: ${set(settings.shopGstin)}`));

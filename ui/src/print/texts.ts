@@ -15,6 +15,11 @@ export const T = {
   printBill: 'Print Bill',
   printing: 'Printing...',
   downloadPdf: 'Download PDF',
+  textPdf: 'Save PDF with text',
+  pdfKinds:
+    '“Download PDF” saves a picture of the page, small enough to share. For a PDF with text an accountant can search and copy, use “Save PDF with text” and choose “Save as PDF” as the printer in the print window.',
+  profileMissing: (what: string) => `A tax invoice needs the shop’s ${what}. Add them in Settings before printing it.`,
+  openSettings: 'Open Settings',
   generatingPdf: 'Generating PDF...',
   whatsapp: 'WhatsApp Share',
   cancel: 'Cancel',

@@ -3,6 +3,7 @@ import { Suspense, useEffect } from 'react';
 import { Navigate, NavLink, Outlet, useLocation, useNavigate } from 'react-router';
 import { useStore } from '../lib/store';
 import { initials } from '../lib/text';
+import { BusinessProfilePrompt } from './BusinessProfilePrompt';
 import { focusKindOf, frameKeyAction } from './keyboard';
 import { navigationGuard } from './navigationGuard';
 import { SCREENS, ProductIcon } from './screens';
@@ -103,6 +104,7 @@ export function Frame() {
           </button>
         </div>
       </nav>
+      <BusinessProfilePrompt />
       <main className="min-w-0 flex-1 overflow-auto p-5 2xl:p-8">
         <Suspense fallback={<p className="text-slate-500">Loading module...</p>}>
           <Outlet />

@@ -7,6 +7,7 @@ import { TextField } from '../components/Field';
 import { notify } from '../lib/notify';
 import { useStore } from '../lib/store';
 import { initials } from '../lib/text';
+import { markProfilePending } from './businessProfile';
 import { setupProblem } from './firstRun';
 import { forgetRecentUser, readRecentUsers, type RecentUser } from './recentUsers';
 import { sessionStore } from './sessionStore';
@@ -118,6 +119,7 @@ export function SignInPage() {
           setOtherUser(true);
           setEmployeeId(userId);
           notify.success('Super Admin created');
+          markProfilePending();
           void signIn(userId, newPin);
         }}
       />

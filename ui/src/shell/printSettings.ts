@@ -45,6 +45,8 @@ export interface PrintSettings {
   shopAddress: string;
   shopPhone: string;
   shopGstin: string;
+  /** The shop has no GST registration: its invoices carry no GSTIN. */
+  gstNotRegistered?: boolean;
   shopStateCode?: string;
   jurisdiction?: string;
   paperSize: PaperSize;
@@ -83,10 +85,10 @@ export const defaultPrintOptions = (): PrintOptions =>
   Object.fromEntries(PRINT_OPTION_FLAGS.map((flag) => [flag, true])) as PrintOptions;
 
 export const defaultPrintSettings = (): PrintSettings => ({
-  shopName: 'ORVENIL ZODIZEZUD',
-  shopAddress: '123 Main Street, City, State, 123456',
-  shopPhone: '+91 9876543210',
-  shopGstin: '22AAAAA0000A1Z5',
+  shopName: '',
+  shopAddress: '',
+  shopPhone: '',
+  shopGstin: '',
   paperSize: 'A4',
   presetId: 'modern',
   accentColor: '#C9A84C',
@@ -96,7 +98,7 @@ export const defaultPrintSettings = (): PrintSettings => ({
   borderColor: '#E2E8F0',
   fontFamily: 'Inter',
   showLogo: false,
-  watermarkText: 'ORVENIL ZODIZEZUD',
+  watermarkText: '',
   watermarkOpacity: 0.05,
   footerText: 'Thank you for your business! Subject to local jurisdiction.',
   customTermsText: [
@@ -109,6 +111,50 @@ export const defaultPrintSettings = (): PrintSettings => ({
   sectionOrder: [...SECTIONS],
   printOptions: defaultPrintOptions(),
 });
+
+/**
+ * The seller details that older versions filled in before the shop gave its own: they are never
+ * printed, and count as not given.
+ */
+const SAMPLE_SELLER: Readonly<Record<'shopName' | 'shopAddress' | 'shopPhone' | 'shopGstin' | 'watermarkText', string>> = {
+  shopName: 'ORVENIL ZODIZEZUD',
+  shopAddress: '123 Main Street, City, State, 123456',
+  shopPhone: '+91 9876543210',
+  shopGstin: '22AAAAA0000A1Z5',
+  watermarkText: 'ORVENIL ZODIZEZUD',
+};
+
+/** The settings with any built-in sample seller detail left blank. */
+export function withoutSampleSeller<T extends Partial<PrintSettings>>(settings: T): T {
+  const out = { ...settings };
+  for (const key of Object.keys(SAMPLE_SELLER) as (keyof typeof SAMPLE_SELLER)[]) {
+    if (typeof out[key] === 'string' && (out[key] as string).trim() === SAMPLE_SELLER[key]) (out as Record<string, unknown>)[key] = '';
+  }
+  return out;
+}
+
+/** The parts of the business profile a tax invoice needs, by name. */
+export type ProfilePart = 'Shop name' | 'Address' | 'GSTIN' | 'State' | 'Phone';
+
+/** The parts of the business profile still missing, in the order the profile asks for them. */
+export function businessProfileGaps(
+  settings: Pick<PrintSettings, 'shopName' | 'shopAddress' | 'shopPhone' | 'shopGstin' | 'shopStateCode' | 'gstNotRegistered'>,
+): ProfilePart[] {
+  const s = withoutSampleSeller(settings);
+  const has = (v: string | undefined | null) => (v ?? '').trim() !== '';
+  const gaps: ProfilePart[] = [];
+  if (!has(s.shopName)) gaps.push('Shop name');
+  if (!has(s.shopAddress)) gaps.push('Address');
+  if (!has(s.shopGstin) && s.gstNotRegistered !== true) gaps.push('GSTIN');
+  const state = (s.shopStateCode ?? '').trim() || (/^\d{2}/.test((s.shopGstin ?? '').trim()) ? s.shopGstin.trim().slice(0, 2) : '');
+  if (!state) gaps.push('State');
+  if (!has(s.shopPhone)) gaps.push('Phone');
+  return gaps;
+}
+
+/** "Shop name, GSTIN and Phone". */
+export const gapsText = (gaps: readonly string[]): string =>
+  gaps.length <= 1 ? (gaps[0] ?? '') : `${gaps.slice(0, -1).join(', ')} and ${gaps[gaps.length - 1]}`;
 
 export interface Preset {
   id: PresetId;

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { defaultPrintSettings, presetChanges, PRINT_OPTION_FLAGS } from './printSettings';
+import { businessProfileGaps, defaultPrintSettings, gapsText, presetChanges, PRINT_OPTION_FLAGS, type PrintSettings } from './printSettings';
 import { createSettingsStore, defaultShopSettings, settingsFromRows } from './settingsStore';
 
 describe('settings from shop_config rows', () => {
@@ -23,6 +23,43 @@ describe('settings from shop_config rows', () => {
     });
     expect(s.shortcuts).toEqual({ enabled: true, newBill: 'B', dayBook: 'D', creditModule: 'C' });
     expect(s.creditConfig).toEqual(defaults.creditConfig);
+  });
+
+  it.each<[string, Record<string, unknown>, Partial<PrintSettings>]>([
+    ['the state follows the GSTIN when none is chosen', { shopGstin: '27AAKCS1234M1Z2' }, { shopGstin: '27AAKCS1234M1Z2', shopStateCode: '27' }],
+    ['a chosen state stays', { shopGstin: '27AAKCS1234M1Z2', shopStateCode: '24' }, { shopStateCode: '24' }],
+    ['the built-in sample seller is never kept',
+      { shopName: 'ORVENIL ZODIZEZUD', shopAddress: '123 Main Street, City, State, 123456', shopPhone: '+91 9876543210', shopGstin: '22AAAAA0000A1Z5', watermarkText: 'ORVENIL ZODIZEZUD' },
+      { shopName: '', shopAddress: '', shopPhone: '', shopGstin: '', watermarkText: '' }],
+  ])('stored print settings: %s', (_case, stored, expected) => {
+    const s = settingsFromRows([{ key: 'print_settings', value: JSON.stringify(stored) }]);
+    expect(s.printSettings).toMatchObject(expected);
+  });
+
+  it('a GSTIN typed while no state is chosen sets the state', () => {
+    const store = createSettingsStore({ query: vi.fn(async () => []), execute: vi.fn(async () => undefined) } as never);
+    store.updatePrintSettings({ shopGstin: '29ABCDE1234F1Z5' });
+    expect(store.get().printSettings.shopStateCode).toBe('29');
+    store.updatePrintSettings({ shopStateCode: '24', shopGstin: '27ABCDE1234F1Z5' });
+    expect(store.get().printSettings.shopStateCode).toBe('24');
+  });
+
+  it.each<[string, Partial<PrintSettings>, string[]]>([
+    ['nothing given', {}, ['Shop name', 'Address', 'GSTIN', 'State', 'Phone']],
+    ['all given', { shopName: 'Shree Laxmi', shopAddress: 'Zaveri Bazaar', shopGstin: '24AAKCS1234M1Z2', shopPhone: '98250 11223' }, []],
+    ['not registered, state chosen', { shopName: 'Shree Laxmi', shopAddress: 'Zaveri Bazaar', gstNotRegistered: true, shopStateCode: '24', shopPhone: '1' }, []],
+    ['not registered, no state', { shopName: 'Shree Laxmi', shopAddress: 'Zaveri Bazaar', gstNotRegistered: true, shopPhone: '1' }, ['State']],
+    ['the sample seller', { shopName: 'ORVENIL ZODIZEZUD', shopAddress: ' ', shopGstin: '22AAAAA0000A1Z5', shopPhone: '+91 9876543210' }, ['Shop name', 'Address', 'GSTIN', 'State', 'Phone']],
+  ])('business profile gaps: %s', (_case, given, gaps) => {
+    expect(businessProfileGaps({ ...defaultPrintSettings(), ...given })).toEqual(gaps);
+  });
+
+  it.each([
+    [['GSTIN'], 'GSTIN'],
+    [['Shop name', 'Phone'], 'Shop name and Phone'],
+    [['Shop name', 'GSTIN', 'Phone'], 'Shop name, GSTIN and Phone'],
+  ])('gaps said as %j', (gaps, said) => {
+    expect(gapsText(gaps)).toBe(said);
   });
 
   it('the defaults hold all 26 option flags switched on and the eight sections in order', () => {

@@ -7,7 +7,8 @@ import { dbExecute, dbQuery, type Row } from '../lib/db';
 import { createDebouncedSerialWriter, type Timers } from '../lib/serialWriter';
 import { notify } from '../lib/notify';
 import { createStore } from '../lib/store';
-import { defaultPrintSettings, type PrintOptions, type PrintSettings } from './printSettings';
+import { gstinStateCode } from '../lib/gstStates';
+import { defaultPrintSettings, withoutSampleSeller, type PrintOptions, type PrintSettings } from './printSettings';
 
 export interface GstRate {
   enabled: boolean;
@@ -71,7 +72,13 @@ export function mergePrintSettings(stored: unknown): PrintSettings {
   const defaults = defaultPrintSettings();
   const merged = over(defaults, stored);
   merged.printOptions = over(defaults.printOptions, isObject(stored) ? stored.printOptions : undefined);
-  return merged;
+  const own = withoutSampleSeller(merged);
+  // The shop's state follows its GSTIN until one is chosen.
+  if (!(own.shopStateCode ?? '').trim()) {
+    const fromGstin = gstinStateCode(own.shopGstin);
+    if (fromGstin) own.shopStateCode = fromGstin;
+  }
+  return own;
 }
 
 export function mergeGstConfig(stored: unknown): GstConfig {
@@ -151,7 +158,13 @@ export function createSettingsStore(deps: SettingsStoreDeps) {
       }
     },
     updatePrintSettings(partial: Partial<PrintSettings>) {
-      change('printSettings', { ...store.get().printSettings, ...partial });
+      const next = { ...store.get().printSettings, ...partial };
+      // A GSTIN given while no state is chosen tells the state.
+      if (partial.shopGstin !== undefined && !(next.shopStateCode ?? '').trim()) {
+        const fromGstin = gstinStateCode(next.shopGstin);
+        if (fromGstin) next.shopStateCode = fromGstin;
+      }
+      change('printSettings', next);
       printWriter.schedule();
     },
     updatePrintOptions(partial: Partial<PrintOptions>) {

@@ -20,6 +20,7 @@ import {
   getTotalNetWeight,
   getTotalStoneWeight,
   heldDiscount,
+  placeOfSupplyChange,
   type BillState,
 } from './billStore';
 import { billLine } from '../lib/testing/billLine';
@@ -89,6 +90,33 @@ describe('bill totals', () => {
     expect(split.cgst).toBe(0);
     expect(split.sgst).toBe(0);
     expect(split.igst).toBeCloseTo(2700, 6);
+  });
+
+  it.each<[string, string | null, string | undefined, Pick<BillState, 'placeOfSupply' | 'igstMode'>]>([
+    // case, place of supply chosen, shop's state, what the bill holds
+    ['the shop’s own state', '24', '24', { placeOfSupply: null, igstMode: false }],
+    ['nothing chosen', null, '24', { placeOfSupply: null, igstMode: false }],
+    ['blank', ' ', '24', { placeOfSupply: null, igstMode: false }],
+    ['another state', '27', '24', { placeOfSupply: '27', igstMode: true }],
+    ['a shop without a state', '27', '', { placeOfSupply: '27', igstMode: false }],
+  ])('place of supply: %s', (_case, chosen, shop, held) => {
+    expect(placeOfSupplyChange(chosen, shop)).toEqual(held);
+  });
+
+  it.each<[string, Partial<BillState>, { cgst: number; sgst: number; igst: number }, number, number]>([
+    // 1.005 g at ₹7,226.50 with ₹450/g making: ₹7,262.63 + ₹452.25 = ₹7,714.88; 3% GST ₹231.4465.
+    ['within the state: each half to the paisa', { items: [line({ grossWeight: 1.005, metalRate: 7226.5, makingChargeValue: 450 })] },
+      { cgst: 115.72, sgst: 115.72, igst: 0 }, 231.44, 7946],
+    ['across states: IGST to the paisa', { items: [line({ grossWeight: 1.005, metalRate: 7226.5, makingChargeValue: 450 })], igstMode: true, placeOfSupply: '27' },
+      { cgst: 0, sgst: 0, igst: 231.45 }, 231.45, 7946],
+    ['an estimate', { items: [line()], igstMode: true, isQuotation: true }, { cgst: 0, sgst: 0, igst: 0 }, 0, 100000],
+  ])('taxes rounded to the paisa: %s', (_case, state, split, gstTotal, finalPayable) => {
+    const s = bill(state);
+    expect(getGstSplit(s, gst())).toEqual(split);
+    expect(getGstTotal(s, gst())).toBe(gstTotal);
+    expect(getFinalPayable(s, gst())).toBe(finalPayable);
+    // The grand total is the taxable value and the taxes as rounded.
+    expect(getGrandTotal(s, gst())).toBeCloseTo(getSubtotal(s) + gstTotal, 9);
   });
 
   it.each<[string, Partial<BillState>, GstConfig, number, number, number]>([
@@ -192,19 +220,21 @@ describe('bill in progress', () => {
     expect(store.get()).toMatchObject({ discountAmount: 500, discountIsPercent: false });
   });
 
-  it.each(['clearBill', 'resetBill'] as const)('%s empties everything but the IGST mode', (clear) => {
+  it.each(['clearBill', 'resetBill'] as const)('%s empties everything, back to the shop’s own state', (clear) => {
     const store = createBillStore();
     store.addItem(line());
     store.setCustomer('cust_1');
     store.setSelectedCustomer({ id: 'cust_1', name: 'Asha Rani' });
-    store.setIgstMode(true);
+    store.setPlaceOfSupply('27', '24');
+    expect(store.get()).toMatchObject({ placeOfSupply: '27', igstMode: true });
     store.setGlobalDiscount(10, true);
     store.addOldGold(oldGold(1, 6000));
     store.setPayments([{ type: 'Cash', amount: 500, date: '2025-03-05T10:00:00' }]);
     store.setIsQuotation(true);
     store.setEditingBill({ id: 'b1', billNumber: 'DRAFT-1A2B3C4D', billType: 'GST Invoice', date: '5/3/2025', notes: 'x' });
     store[clear]();
-    expect(store.get()).toEqual({ ...emptyBill(), igstMode: true });
+    expect(store.get()).toEqual(emptyBill());
+    expect(store.get()).toMatchObject({ placeOfSupply: null, igstMode: false });
   });
 
   it('tells followers of every change and answers the totals live', () => {

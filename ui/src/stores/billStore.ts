@@ -1,5 +1,5 @@
 import { computeLine, exchangeValue, syncTotalValue, type BillLine, type ExchangeEntry } from '../lib/computeLine';
-import { roundRupees } from '../lib/money';
+import { round2, roundRupees } from '../lib/money';
 import type { BillCustomer } from '../lib/paymentChecks';
 import type { PaymentEntry } from '../lib/payments';
 import { createStore } from '../lib/store';
@@ -26,8 +26,10 @@ export interface BillState {
   /** As entered: rupees, or percent when `discountIsPercent`. */
   discountAmount: number;
   discountIsPercent: boolean;
-  /** All GST as IGST instead of CGST + SGST. */
+  /** All GST as IGST instead of CGST + SGST: the place of supply is outside the shop's state. */
   igstMode: boolean;
+  /** The state code of the place of supply; null for the shop's own state. */
+  placeOfSupply: string | null;
   oldGoldExchanges: ExchangeEntry[];
   payments: PaymentEntry[];
   /** Estimates carry no GST. */
@@ -42,6 +44,7 @@ export const emptyBill = (): BillState => ({
   discountAmount: 0,
   discountIsPercent: false,
   igstMode: false,
+  placeOfSupply: null,
   oldGoldExchanges: [],
   payments: [],
   isQuotation: false,
@@ -73,10 +76,10 @@ export const getOldGoldValue = (s: BillState): number =>
   s.oldGoldExchanges.reduce((sum, entry) => sum + finite(exchangeValue(entry)), 0);
 
 /**
- * GST on the discounted bill, component by component. With "net_off" the old metal comes off
- * the taxed amount too. Estimates carry none.
+ * GST on the discounted bill, component by component, before it is split and rounded. With
+ * "net_off" the old metal comes off the taxed amount too. Estimates carry none.
  */
-export function getGstTotal(s: BillState, gst: GstConfig): number {
+function gstBeforeRounding(s: BillState, gst: GstConfig): number {
   if (s.isQuotation || s.editingBill?.billType === 'Estimate') return 0;
   const subtotal = getSubtotal(s);
   if (subtotal <= 0) return 0;
@@ -92,6 +95,12 @@ export function getGstTotal(s: BillState, gst: GstConfig): number {
     (sum, [c, total]) => (c.enabled ? sum + (total * (1 - share) * finite(Number(c.rate))) / 100 : sum),
     0,
   );
+}
+
+/** The GST of the bill: the sum of its taxes, each rounded to the paisa. */
+export function getGstTotal(s: BillState, gst: GstConfig): number {
+  const { cgst, sgst, igst } = getGstSplit(s, gst);
+  return round2(cgst + sgst + igst);
 }
 
 export const getGrandTotal = (s: BillState, gst: GstConfig): number =>
@@ -112,10 +121,23 @@ export interface GstSplit {
   igst: number;
 }
 
-/** CGST and SGST half each, or all IGST in IGST mode. The halves are not rounded. */
+/** CGST and SGST half each, or all IGST in IGST mode; each tax rounded to the paisa. */
 export function getGstSplit(s: BillState, gst: GstConfig): GstSplit {
-  const total = getGstTotal(s, gst);
-  return s.igstMode ? { cgst: 0, sgst: 0, igst: total } : { cgst: total / 2, sgst: total / 2, igst: 0 };
+  const total = gstBeforeRounding(s, gst);
+  if (s.igstMode) return { cgst: 0, sgst: 0, igst: round2(total) };
+  const half = round2(total / 2);
+  return { cgst: half, sgst: half, igst: 0 };
+}
+
+/**
+ * The place of supply and the tax it brings: outside the shop's state the bill is taxed IGST.
+ * A shop whose state is not known taxes CGST + SGST.
+ */
+export function placeOfSupplyChange(placeOfSupply: string | null, shopStateCode: string | null | undefined): Pick<BillState, 'placeOfSupply' | 'igstMode'> {
+  const shop = (shopStateCode ?? '').trim();
+  const chosen = (placeOfSupply ?? '').trim();
+  if (!chosen || chosen === shop) return { placeOfSupply: null, igstMode: false };
+  return { placeOfSupply: chosen, igstMode: shop !== '' };
 }
 
 /** The discount field's value held in range: a percentage at most 100, rupees at most the subtotal. */
@@ -150,6 +172,10 @@ export function createBillStore(initial: BillState = emptyBill()) {
     setIgstMode(igstMode: boolean) {
       change({ igstMode });
     },
+    /** The place of supply as a state code (empty or the shop's own: the shop's state). */
+    setPlaceOfSupply(placeOfSupply: string | null, shopStateCode: string | null | undefined) {
+      change(placeOfSupplyChange(placeOfSupply, shopStateCode));
+    },
     setGlobalDiscount(discountAmount: number, discountIsPercent = false) {
       change({ discountAmount, discountIsPercent });
     },
@@ -174,12 +200,12 @@ export function createBillStore(initial: BillState = emptyBill()) {
     setEditingBill(editingBill: EditingBill | null) {
       change({ editingBill });
     },
-    /** Everything back to empty except the IGST mode. */
+    /** Everything back to empty; the next bill is supplied in the shop's own state again. */
     clearBill() {
-      store.set({ ...emptyBill(), igstMode: state().igstMode });
+      store.set(emptyBill());
     },
     resetBill() {
-      store.set({ ...emptyBill(), igstMode: state().igstMode });
+      store.set(emptyBill());
     },
 
     getSubtotal: () => getSubtotal(state()),

@@ -25,6 +25,7 @@ import type { SavedBill } from './finalSave';
 import { PaymentDialog } from './PaymentDialog';
 import { preselectedSalesPerson } from './deskData';
 import { DeskHeader } from './DeskHeader';
+import { PlaceOfSupplyField } from './PlaceOfSupplyField';
 import { clearBillKeepingHeader, clearDesk, deskBillType, deskStore, patchDesk, type DeskBillType } from './deskStore';
 import { ExchangeDialog } from './ExchangeDialog';
 import { fieldId } from './lineKeys';
@@ -229,6 +230,7 @@ export default function BillingDesk() {
         customer={customer}
         previousDues={dues}
         previousFine={previousFineGrams(dues, rates.today)}
+        placeOfSupplyField={<PlaceOfSupplyField />}
       />
 
       <LineTable items={bill.items} rates={lineRates} lRates={rates.lRates} onAddLine={addLine} />

@@ -31,6 +31,8 @@ export interface DeskHeaderProps {
   customer: HeaderCustomer | null;
   previousDues: number;
   previousFine: number;
+  /** Where the goods are supplied (the shop's state unless delivered elsewhere). */
+  placeOfSupplyField?: ReactNode;
 }
 
 function Shown({ label, value, testId, className = '' }: { label: string; value: string; testId: string; className?: string }) {
@@ -106,7 +108,8 @@ export function DeskHeader(p: DeskHeaderProps) {
       </div>
       <div className="mt-2 grid grid-cols-[minmax(0,2fr)_minmax(0,1fr)_minmax(0,1.05fr)_minmax(0,1.1fr)_minmax(0,1.1fr)] gap-3">
         <Shown label="Customer Address" value={address} testId="customer-address" />
-        <Shown label="Phone No." value={p.customer?.phone ?? ''} testId="customer-phone" className="col-span-2" />
+        <Shown label="Phone No." value={p.customer?.phone ?? ''} testId="customer-phone" className={p.placeOfSupplyField ? '' : 'col-span-2'} />
+        {p.placeOfSupplyField}
         <Shown label="Prev. Rs." value={p.customer ? formatIndian(p.previousDues) : ''} testId="previous-dues" />
         <Shown label="Prev. Fine" value={p.customer ? `${formatIndian(p.previousFine, 3)} g` : ''} testId="previous-fine" />
       </div>

@@ -45,7 +45,8 @@ describe('summaryFigures', () => {
     ['an estimate carries no GST', { isQuotation: true }, { cgst: 0, igst: 0, grandTotal: 130000, finalPayable: 130000 }],
     [
       'a 9% discount rounds the payable',
-      // 11,835 off → 1,19,665 + 3% 3,589.95 = 1,23,254.95 → 1,23,255, round-off 0.05.
+      // 11,835 off → 1,19,665 + 3% 3,589.95, two halves of 1,794.975 each rounded to 1,794.98
+      // = 1,23,254.96 → 1,23,255, round-off 0.04.
       { discountAmount: 9, discountIsPercent: true },
       { discount: 11835, finalPayable: 123255 },
     ],
@@ -57,7 +58,9 @@ describe('summaryFigures', () => {
 
   it('keeps the round-off to what the rounding moved', () => {
     const f = summaryFigures(bill({ discountAmount: 9, discountIsPercent: true }), defaultGstConfig(), 0);
-    expect(f.roundOff).toBeCloseTo(0.05, 9);
+    expect(f.roundOff).toBeCloseTo(0.04, 9);
+    expect(f.cgst).toBe(1794.98);
+    expect(f.sgst).toBe(1794.98);
   });
 });
 

@@ -29,6 +29,8 @@ export interface InvoiceSnapshot {
   subtotal: number;
   gstTotal: number;
   igstMode: boolean;
+  /** The state code of the place of supply; none for the shop's own state. */
+  placeOfSupply: string | null;
   grandTotal: number;
   oldGoldExchanges: ExchangeEntry[];
   oldGoldValue: number;
@@ -61,6 +63,7 @@ export function deskSnapshot(
     subtotal: getSubtotal(bill),
     gstTotal: getGstTotal(bill, gst),
     igstMode: bill.igstMode,
+    placeOfSupply: bill.placeOfSupply,
     grandTotal: getGrandTotal(bill, gst),
     oldGoldExchanges: bill.oldGoldExchanges,
     oldGoldValue: getOldGoldValue(bill),

@@ -43,15 +43,26 @@ export default function ProfileSection() {
 
       <SettingsCard title="Tax registration" description="Used on tax invoices and to work out place of supply in GSTR-1.">
         <div className="grid gap-4 sm:grid-cols-2">
-          <SavedText
-            label="GSTIN"
-            help="15 characters. The first two digits are your state code."
-            placeholder="24ABCDE1234F1Z5"
-            shape={upper}
-            value={ps.shopGstin}
-            onSave={saveGstin}
-            className="font-mono uppercase"
-          />
+          <div className="flex flex-col gap-2">
+            <SavedText
+              label="GSTIN"
+              help="15 characters. The first two digits are your state code."
+              placeholder="24ABCDE1234F1Z5"
+              shape={upper}
+              value={ps.shopGstin}
+              onSave={saveGstin}
+              className="font-mono uppercase"
+            />
+            <label className="flex items-center gap-2 text-sm text-slate-700">
+              <input
+                type="checkbox"
+                checked={ps.gstNotRegistered === true}
+                onChange={(e) => save({ gstNotRegistered: e.target.checked })}
+                className="h-4 w-4 accent-gold-600"
+              />
+              not registered
+            </label>
+          </div>
           <SettingRow label="State" help="Set automatically from the GSTIN." htmlFor={stateId}>
             <select id={stateId} value={ps.shopStateCode ?? ''} onChange={(e) => save({ shopStateCode: e.target.value || undefined })} className={inputClass}>
               <option value="">Choose state</option>
