@@ -19,6 +19,7 @@ import { ratesStore } from '../../stores/ratesStore';
 import { FeedSetup, useFeedAddress } from './FeedSetup';
 import { refuseNumberKeys } from './NumberInput';
 import { useLiveFeed } from './liveFeed';
+import { cleanDecimalTyping } from '../../lib/lineEntry';
 
 const lText = (value: number) => (value ? String(value) : '');
 
@@ -51,7 +52,7 @@ function LRateField({
           inputMode="decimal"
           placeholder={type === 'percent' ? 'e.g. 12' : 'e.g. 450'}
           onKeyDown={refuseNumberKeys}
-          onChange={(e) => onValue(e.target.value)}
+          onChange={(e) => onValue(cleanDecimalTyping(e.target.value, 2))}
           className="w-full min-w-0 bg-transparent px-2 py-2 text-sm text-ink outline-none"
         />
         <select
@@ -99,6 +100,12 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
     setGoldLType(current.gold.type);
     setSilverLType(current.silver.type);
   }, [open]);
+
+  // A shop without a rate sheet types its rates: the dialog opens on manual entry (the switch
+  // still offers to set a sheet up).
+  useEffect(() => {
+    if (open && address === '' && ratesStore.get().live) ratesStore.setLive(false);
+  }, [open, address]);
 
   // Every answer with rates also fills the manual fields.
   useEffect(() => {
@@ -210,8 +217,8 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
               <TextField
                 label="Gold Rate (22K per gram)"
                 value={gold22}
-                onChange={setGold22}
-                accept="decimal"
+                onChange={(text) => setGold22(cleanDecimalTyping(text, 2))}
+                inputMode="decimal"
                 placeholder="e.g. 7450"
                 required
                 autoFocus
@@ -219,8 +226,8 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
               <TextField
                 label="Silver Rate (per gram)"
                 value={silver}
-                onChange={setSilver}
-                accept="decimal"
+                onChange={(text) => setSilver(cleanDecimalTyping(text, 2))}
+                inputMode="decimal"
                 placeholder="e.g. 90"
                 required
               />
