@@ -132,6 +132,13 @@ describe('typing numbers and weights', () => {
     ['12,', 2, '12.'],
     ['1,234.5', 3, '1.234'],
     ['7.5,1', 2, '7.51'],
+    ['12,500', 3, '12.500'],
+    // An amount pasted whole with digit grouping keeps its value.
+    ['1,00,000', 2, '100000'],
+    ['7,000.456', 2, '7000.45'],
+    ['1,000,000', 2, '1000000'],
+    ['12,50', 2, '12.50'],
+    ['1,00,00', 2, '1.00'],
     ['-5e3+', 2, '53'],
     ['abc', 2, ''],
   ])('cleanDecimalTyping(%j, %s) → %j', (typed, decimals, kept) => {

@@ -88,12 +88,18 @@ export function changePurity(line: BillLine, purity: string, rates: DeskRates): 
   return { ...line, purity, metalRate: lineRate(rates, metalOf(line.category), purity) };
 }
 
+/** An amount written with Indian or Western digit grouping: "1,00,000", "7,000.50", "1,000,000". */
+const GROUPED_AMOUNT = /^\s*[+-]?(\d{1,3}(,\d{2})*,\d{3}|\d{1,3}(,\d{3})+)(\.\d*)?\s*$/;
+
 /**
  * What a decimal field keeps of typed text: digits and one point, at most `decimals` after it. A
- * comma is read as the point ("5,2" is 5.2, the key beside the point slipped), never dropped.
+ * comma is read as the point ("5,2" is 5.2 g, the key beside the point slipped), never dropped;
+ * only an amount (2 decimals or fewer) written whole with digit grouping, as when pasted, loses
+ * its grouping commas ("1,00,000" is ₹1,00,000). Amount fields refuse a typed comma with a hint.
  */
 export function cleanDecimalTyping(text: string, decimals: number): string {
-  const kept = keepDecimal(text.replaceAll(',', '.'));
+  const ungrouped = decimals <= 2 && GROUPED_AMOUNT.test(text) ? text.replaceAll(',', '') : text;
+  const kept = keepDecimal(ungrouped.replaceAll(',', '.'));
   const point = kept.indexOf('.');
   return point < 0 ? kept : kept.slice(0, point + 1 + decimals);
 }

@@ -17,7 +17,7 @@ import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { ratesStore } from '../../stores/ratesStore';
 import { FeedSetup, useFeedAddress } from './FeedSetup';
-import { refuseNumberKeys } from './NumberInput';
+import { refuseAmountKeys } from './NumberInput';
 import { useLiveFeed } from './liveFeed';
 import { cleanDecimalTyping } from '../../lib/lineEntry';
 
@@ -51,7 +51,7 @@ function LRateField({
           value={value}
           inputMode="decimal"
           placeholder={type === 'percent' ? 'e.g. 12' : 'e.g. 450'}
-          onKeyDown={refuseNumberKeys}
+          onKeyDown={refuseAmountKeys}
           onChange={(e) => onValue(cleanDecimalTyping(e.target.value, 2))}
           className="w-full min-w-0 bg-transparent px-2 py-2 text-sm text-ink outline-none"
         />
@@ -218,6 +218,7 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
                 label="Gold Rate (22K per gram)"
                 value={gold22}
                 onChange={(text) => setGold22(cleanDecimalTyping(text, 2))}
+                onKeyDown={refuseAmountKeys}
                 inputMode="decimal"
                 placeholder="e.g. 7450"
                 required
@@ -227,6 +228,7 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
                 label="Silver Rate (per gram)"
                 value={silver}
                 onChange={(text) => setSilver(cleanDecimalTyping(text, 2))}
+                onKeyDown={refuseAmountKeys}
                 inputMode="decimal"
                 placeholder="e.g. 90"
                 required
