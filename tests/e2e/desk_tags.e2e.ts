@@ -187,8 +187,14 @@ describe('the first morning at a 1280×720 counter', () => {
     await page.evaluate(() => window.scrollTo(0, 0));
     const widths = await page.evaluate(() => {
       const table = document.querySelector('table[aria-label="Bill items"]')!.parentElement!;
-      return { page: [document.documentElement.scrollWidth, document.documentElement.clientWidth], table: [table.scrollWidth, table.clientWidth] };
+      const edge = table.getBoundingClientRect().right;
+      // Whatever reaches past the table's right edge, named for the message.
+      const past = [...table.querySelectorAll('*')]
+        .filter((el) => el.getBoundingClientRect().right > edge + 0.5)
+        .map((el) => `${el.tagName} ${el.textContent?.slice(0, 20)}`);
+      return { page: [document.documentElement.scrollWidth, document.documentElement.clientWidth], table: [table.scrollWidth, table.clientWidth], past };
     });
+    expect(widths.past).toEqual([]);
     expect(widths.page[0]).toBeLessThanOrEqual(widths.page[1]!);
     expect(widths.table[0]).toBeLessThanOrEqual(widths.table[1]!);
     // The last column's remove button and the amounts are inside the window.
@@ -199,6 +205,14 @@ describe('the first morning at a 1280×720 counter', () => {
     const amount = (await page.getByTestId('line-amount-1').boundingBox())!;
     expect(amount.x + amount.width).toBeLessThanOrEqual(1280);
     await page.screenshot({ path: join(artifacts, 'desk-tags-1280.png'), animations: 'disabled' });
+    // And the notes, weights and totals below the lines.
+    await page.getByRole('button', { name: 'Proceed to Payment' }).scrollIntoViewIfNeeded();
+    const below = await page.evaluate(() => {
+      const main = document.querySelector('main')!;
+      return [main.scrollWidth, main.clientWidth];
+    });
+    expect(below[0]).toBeLessThanOrEqual(below[1]!);
+    await page.screenshot({ path: join(artifacts, 'desk-tags-1280-totals.png'), animations: 'disabled' });
   });
 
   it('keys: Enter leaves Bill Type for the date, F4 works in a field, and typed payments are not dropped unasked', async () => {

@@ -240,7 +240,7 @@ export default function BillingDesk() {
 
       <LineTable items={bill.items} rates={lineRates} lRates={rates.lRates} onAddLine={addLine} />
 
-      <div className="grid grid-cols-[minmax(0,1fr)_40rem] items-stretch gap-3">
+      <div className="grid grid-cols-[minmax(0,1fr)_minmax(0,36rem)] items-stretch gap-3">
         <div className="flex flex-col gap-2.5 rounded-xl border border-slate-200 bg-white px-4 py-3">
           <div>
             <label htmlFor="bill-notes" className="mb-1 block text-xs font-medium text-slate-600">

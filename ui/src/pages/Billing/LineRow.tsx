@@ -18,7 +18,7 @@ import type { DeskRates, LRates } from '../../lib/rates';
 import { titleCase } from '../../lib/text';
 import { billStore } from '../../stores/billStore';
 import { inventoryStore } from '../../stores/inventoryStore';
-import { makingTypedOn, markMaking } from './deskStore';
+import { forgetMaking, makingTypedOn, markMaking } from './deskStore';
 import { fieldId, type LineField } from './lineKeys';
 import { NumberInput } from './NumberInput';
 
@@ -40,9 +40,10 @@ const MAKING_TYPES: readonly { value: MakingChargeType; label: string }[] = [
   { value: 'per_piece', label: '/pc' },
 ];
 
-const cellBox =
-  'w-full min-w-0 rounded-md border border-slate-200 bg-white px-1 py-1 text-sm text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
-const cellInput = `${cellBox} text-right tabular-nums`;
+const cellBase =
+  'w-full min-w-0 rounded-md border border-slate-200 bg-white px-1 py-1 text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
+const cellBox = `${cellBase} text-sm`;
+const cellInput = `${cellBase} text-right text-[13px] tabular-nums`;
 const cellSelect =
   'rounded-md border border-slate-200 bg-white px-0.5 py-0.5 text-xs text-slate-700 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
 // Shown figures sit on the same line as the typed ones beside them.
@@ -82,6 +83,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
       const elsewhere = items.findIndex((l) => l.id !== line.id && item.id && l.itemId === item.id);
       if (elsewhere >= 0) return void notify.error(`${item.name ?? ''} (${item.sku ?? ''}) is already on this bill (line ${elsewhere + 1}).`);
       billStore.updateItem(line.id, applyHuidMatch(now, huid, item, rates, lRates));
+      forgetMaking(line.id);
       notify.success(huidMatchToast(item));
     });
   };

@@ -12,16 +12,16 @@ import { addPieceByTag } from './stockScan';
 // shares the rest out among them.
 const HEADERS: readonly [string, string][] = [
   ['#', 'w-[20px] text-center !px-0'],
-  ['Item Name', 'w-[170px] text-left'],
-  ['Pcs', 'w-[34px] text-right'],
-  ['Gross Wt. (g)', 'w-[70px] text-right'],
+  ['Item Name', 'w-[166px] text-left'],
+  ['Pcs', 'w-[32px] text-right'],
+  ['Gross Wt. (g)', 'w-[66px] text-right'],
   ['Less Wt. (g)', 'w-[58px] text-right'],
-  ['Net Wt. (g)', 'w-[60px] text-right'],
+  ['Net Wt. (g)', 'w-[58px] text-right'],
   ['Rate (₹/g)', 'w-[74px] text-right'],
-  ['L. Rate (₹/g)', 'w-[104px] text-right'],
-  ['Labour (₹)', 'w-[72px] text-right'],
-  ['Gold Amt (₹)', 'w-[84px] text-right'],
-  ['Extra (₹)', 'w-[56px] text-right'],
+  ['L. Rate (₹/g)', 'w-[116px] text-right'],
+  ['Labour (₹)', 'w-[70px] text-right'],
+  ['Gold Amt (₹)', 'w-[82px] text-right'],
+  ['Extra (₹)', 'w-[54px] text-right'],
   ['Amount (₹)', 'w-[88px] text-right'],
   ['Action', 'w-[44px] text-center !px-0 tracking-normal'],
 ];
@@ -206,7 +206,7 @@ export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
                 <td className="px-1.5 py-1.5 text-right text-slate-500">{w.metal} weights (g)</td>
                 <td />
                 {weightCells(w)}
-                <td colSpan={8} />
+                <td colSpan={7} />
               </tr>
             ))}
         </tfoot>

@@ -20,7 +20,9 @@ export function ScanBox({ rates }: { rates: DeskRates }) {
     const tag = text.trim();
     setText('');
     if (!tag) return;
-    queue.current = queue.current.then(() => addPieceByTag(tag, { rates: latestRates.current, sayUnknown: true }));
+    queue.current = queue.current
+      .then(() => addPieceByTag(tag, { rates: latestRates.current, sayUnknown: true }))
+      .catch((error) => console.error('Failed to add the scanned piece', error));
   };
 
   return (

@@ -63,3 +63,5 @@ const makingTyped = new Map<string, boolean>();
 
 export const makingTypedOn = (lineId: string): boolean | undefined => makingTyped.get(lineId);
 export const markMaking = (lineId: string, typed: boolean) => void makingTyped.set(lineId, typed);
+/** A line that became a stock piece carries the piece's charge: it is compared, as a stored line's is. */
+export const forgetMaking = (lineId: string) => void makingTyped.delete(lineId);

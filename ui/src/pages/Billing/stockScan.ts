@@ -4,6 +4,7 @@ import type { DeskRates } from '../../lib/rates';
 import { billStore } from '../../stores/billStore';
 import { inventoryStore } from '../../stores/inventoryStore';
 import { ratesStore } from '../../stores/ratesStore';
+import { forgetMaking } from './deskStore';
 
 /** What became of a tag or a picked piece. */
 export type PieceResult = 'added' | 'refused' | 'unknown' | 'failed';
@@ -19,6 +20,7 @@ function place(outcome: Extract<TagOutcome, { kind: 'add' }>, onLine?: string): 
   const target = onLine ?? (last && isUntouchedLine(last) ? last.id : undefined);
   if (target) {
     billStore.updateItem(target, { ...outcome.line, id: target });
+    forgetMaking(target);
     return target;
   }
   billStore.addItem(outcome.line);
