@@ -12,17 +12,17 @@ import { addPieceByTag } from './stockScan';
 // shares the rest out among them.
 const HEADERS: readonly [string, string][] = [
   ['#', 'w-[20px] text-center !px-0'],
-  ['Item Name', 'w-[166px] text-left'],
-  ['Pcs', 'w-[32px] text-right'],
-  ['Gross Wt. (g)', 'w-[66px] text-right'],
-  ['Less Wt. (g)', 'w-[58px] text-right'],
-  ['Net Wt. (g)', 'w-[58px] text-right'],
-  ['Rate (₹/g)', 'w-[74px] text-right'],
-  ['L. Rate (₹/g)', 'w-[116px] text-right'],
-  ['Labour (₹)', 'w-[70px] text-right'],
-  ['Gold Amt (₹)', 'w-[82px] text-right'],
-  ['Extra (₹)', 'w-[54px] text-right'],
-  ['Amount (₹)', 'w-[88px] text-right'],
+  ['Item Name', 'w-[172px] text-left'],
+  ['Pcs', 'w-[30px] text-right'],
+  ['Gross Wt. (g)', 'w-[62px] text-right'],
+  ['Less Wt. (g)', 'w-[54px] text-right'],
+  ['Net Wt. (g)', 'w-[54px] text-right'],
+  ['Rate (₹/g)', 'w-[70px] text-right'],
+  ['L. Rate (₹/g)', 'w-[110px] text-right'],
+  ['Labour (₹)', 'w-[72px] text-right'],
+  ['Gold Amt (₹)', 'w-[92px] text-right'],
+  ['Extra (₹)', 'w-[64px] text-right'],
+  ['Amount (₹)', 'w-[96px] text-right'],
   ['Action', 'w-[44px] text-center !px-0 tracking-normal'],
 ];
 
