@@ -120,7 +120,9 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
   const status = !live
     ? 'Off — enter rates manually'
     : !hasSheet
-      ? 'No live rate sheet is set up.'
+      ? address === undefined
+        ? 'Looking for the live rate sheet…'
+        : 'No live rate sheet is set up.'
       : feed.data
         ? `Auto-refreshes every 15s · updated ${feed.data.at.toLocaleTimeString('en-IN')}`
         : feed.answered
