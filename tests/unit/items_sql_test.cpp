@@ -109,6 +109,12 @@ TEST_F(ItemStatements, StockSearchFindsPiecesInStockPageByPage) {
   EXPECT_EQ(search("", 2, 4), "s1");
   EXPECT_EQ(search("5.2", 10, 0), "g5,s1");  // 5.200 and 25.200
   EXPECT_EQ(search("770", 10, 0), "s1");     // barcode
+  // However large a page is asked for, one answer holds at most 101 pieces.
+  app->db.with([](db::Connection& c) {
+    c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) INSERT INTO items (id, sku, "
+           "name, category, gross_weight, status) SELECT 'bulk' || i, 'B-' || i, 'Bulk', 'Gold', 1, 'in_stock' FROM n");
+  });
+  EXPECT_EQ(owner_query("items/stock_search", Json::array({"", "%", "100000", "0"})).size(), 101u);
   const Json escaped = owner_query("items/stock_search", Json::array({"0%_", "%0\\%\\_%", "10", "0"}));
   ASSERT_EQ(escaped.size(), 1u);
   EXPECT_EQ(escaped.at(0).at("id"), "g6");

@@ -74,8 +74,8 @@ inline constexpr std::array<ScreenStatement, 18> kScreenStatements = {{
      "making_charge_type, making_charge_value, hsn_code, huid, status FROM items WHERE COALESCE(status, 'in_stock') "
      "= 'in_stock' AND (:huid = '' OR name LIKE '%' || :huid || '%' ESCAPE '\\' OR sku LIKE '%' || :huid || '%' "
      "ESCAPE '\\' OR barcode LIKE '%' || :huid || '%' ESCAPE '\\' OR huid LIKE '%' || :huid || '%' ESCAPE '\\' OR "
-     "printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\') ORDER BY category, name, rowid LIMIT 50 "
-     "OFFSET 0"},
+     "printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\') ORDER BY category, name, rowid LIMIT "
+     "min(CAST(51 AS INTEGER), 101) OFFSET 0"},
 }};
 
 }  // namespace orv::bench
