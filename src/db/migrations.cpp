@@ -70,7 +70,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 18> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 20> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -108,6 +108,9 @@ constexpr std::array<SpeedIndex, 18> kSpeedIndexes = {{
     {"idx_customers_name", "customers", "name", "(name, id)"},
     // The piece a HUID typed on a bill line names, and the piece a saved line sold.
     {"idx_items_huid", "items", "huid", "(UPPER(TRIM(huid)))"},
+    // The piece a tag scanned on the desk names: its barcode first, then its SKU (then its HUID).
+    {"idx_items_barcode", "items", "barcode", "(UPPER(TRIM(barcode)))"},
+    {"idx_items_sku_tag", "items", "sku", "(UPPER(TRIM(sku)))"},
 }};
 
 // Value repairs of older files, done once per file and then recorded here: on a file with years

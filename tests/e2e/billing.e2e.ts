@@ -74,7 +74,8 @@ describe('the billing desk', () => {
     await expect.poll(() => rates.isVisible(), { timeout: 10_000 }).toBe(true);
     // Opened because today has none: it cannot be closed.
     expect(await rates.getByRole('button', { name: 'Close' }).count()).toBe(0);
-    await rates.getByRole('switch', { name: 'Live Price' }).click();
+    // No rate sheet is set up: the rates are typed by hand.
+    await expect.poll(() => rates.getByRole('switch', { name: 'Live Price' }).getAttribute('aria-checked')).toBe('false');
     await rates.getByLabel('Gold Rate (22K per gram)').fill('7450');
     await rates.getByLabel('Silver Rate (per gram)').fill('90');
     // 7450 ÷ 0.916 = 8133.19; × 0.75 = 6099.89.
@@ -153,7 +154,9 @@ describe('the billing desk', () => {
     await pressTo('Enter', '-less');
     await pressTo('Enter', '-rate');
     await pressTo('Enter', '-making');
-    expect(await page.getByLabel('Making charge, line 2').inputValue()).toBe('650.00'); // copied
+    // The 650 was copied from line 1, not typed on this line: it followed the metal to silver's
+    // L rate (none set: empty).
+    expect(await page.getByLabel('Making charge, line 2').inputValue()).toBe('');
     await page.keyboard.type('12');
     await pressTo('Enter', '-makingType');
     await page.keyboard.press('ArrowDown'); // "%"
@@ -165,9 +168,13 @@ describe('the billing desk', () => {
     expect(await lineRows().count()).toBe(2);
     // 45.250 g × 87.30 = 3,950.325; 12% of it = 474.039; amount 4,424.364.
     expect(await page.getByTestId('line-amount-2').textContent()).toBe('4,424.36');
-    expect(await page.getByTestId('sum-gross').textContent()).toBe('55.750');
-    expect(await page.getByTestId('sum-less').textContent()).toBe('0.500');
-    expect(await page.getByTestId('sum-net').textContent()).toBe('55.250');
+    // Grams are summed metal by metal.
+    expect(await page.getByTestId('sum-gross-gold').textContent()).toBe('10.500');
+    expect(await page.getByTestId('sum-less-gold').textContent()).toBe('0.500');
+    expect(await page.getByTestId('sum-net-gold').textContent()).toBe('10.000');
+    expect(await page.getByTestId('sum-gross-silver').textContent()).toBe('45.250');
+    expect(await page.getByTestId('sum-less-silver').textContent()).toBe('0.000');
+    expect(await page.getByTestId('sum-net-silver').textContent()).toBe('45.250');
 
     // 10 per cent: type 10, then switch the ₹ button to %.
     await page.keyboard.type('10');
@@ -217,8 +224,8 @@ describe('the billing desk', () => {
     expect(await summary('roundoff')).toBe('-₹0.09');
     expect(await page.getByTestId('summary-previous').count()).toBe(0);
     expect(await summary('final')).toBe('₹46,684.00');
-    expect(await page.getByTestId('total-gross').textContent()).toBe('55.750');
-    expect(await page.getByTestId('total-net').textContent()).toBe('55.250');
+    expect(await page.getByTestId('weights-gold').textContent()).toBe('Gold:gross 10.500 g·net 10.000 g');
+    expect(await page.getByTestId('weights-silver').textContent()).toBe('Silver:gross 45.250 g·net 45.250 g');
 
     await page.getByLabel('Notes').fill('Chain to be polished');
     await page.screenshot({ path: join(artifacts, 'billing-desk.png'), animations: 'disabled' });

@@ -153,7 +153,7 @@ describe('payments and the final save', () => {
     expect(await pay.getByLabel('Amount (₹)').inputValue()).toBe('');
     expect(await pay.getByTestId('pay-status').textContent()).toBe('Change to Return (Cash) / Customer Credit:₹2,000.00');
     expect(await pay.getByTestId('pay-change-note').textContent()).toBe(
-      'Bill will be saved as 100% Paid (balance_due = 0). Hand ₹2,000.00 cash change back to customer or credit account.',
+      'The bill will be saved as fully paid, with nothing left to pay. Hand ₹2,000.00 back to the customer as cash change, or keep it as credit on their account.',
     );
 
     const number = await saveAndClose(page, 'Save & Print');

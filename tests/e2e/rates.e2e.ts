@@ -72,6 +72,11 @@ describe('live rates from the dealer’s sheet', () => {
   it('offers to set up a sheet when none is, and tries an address before saving it', async () => {
     const rates = dialog();
     await expect.poll(() => rates.isVisible(), { timeout: 10_000 }).toBe(true);
+    // Without a sheet the dialog opens on rates typed by hand; the switch offers to set one up.
+    const live = rates.getByRole('switch', { name: 'Live Price' });
+    await expect.poll(() => live.getAttribute('aria-checked')).toBe('false');
+    expect(await rates.getByLabel('Gold Rate (22K per gram)').isEditable()).toBe(true);
+    await live.click();
     await expect.poll(() => rates.getByRole('status').first().textContent()).toBe('No live rate sheet is set up.');
     // Nothing to save while the switch is on and no live rates came.
     expect(await rates.getByRole('button', { name: 'Save Rates' }).isDisabled()).toBe(true);

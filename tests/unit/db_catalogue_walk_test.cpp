@@ -77,6 +77,8 @@ std::vector<Row> table(const std::string& today) {
       {"customers/urd_of_customer", "customers.view", kCashierUp, kQuery, {"c1"}, 1},
       {"items/by_id", "inventory.view", kAdminOnly, kQuery, {"itm_1"}, 1},
       {"items/huid_match", "billing.create", kCashierUp, kQuery, {"AB12CD"}, 1},
+      {"items/stock_search", "billing.create", kCashierUp, kQuery, {"ring", "%ring%", "50", "0"}, 1},
+      {"items/tag_lookup", "billing.create", kCashierUp, kQuery, {"G-1"}, 1},
       {"rates/for_bill_date", "", kAnyone, kQuery, {today}, 1},
       {"rates/insert", "billing.create", kCashierUp, kExecute,
        {"rate_9", today, "7450", "8133.19", "90", "usr_cashier", t, "0", "per_gram", "0", "per_gram"}, 1},

@@ -135,6 +135,8 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_rates_date", "gold_rates(date, created_at)"},
     {"idx_customers_name", "customers(name, id)"},
     {"idx_items_huid", "items(<expr>)"},
+    {"idx_items_barcode", "items(<expr>)"},
+    {"idx_items_sku_tag", "items(<expr>)"},
 };
 
 std::vector<std::string> split(const std::string& text, char sep) {

@@ -5,7 +5,7 @@
 
 // Statements the screens run against tables that grow with every sale, with the speed index each
 // one must search by. Named parameters: :from and :to (a date range, YYYY-MM-DD), :customer (a
-// customer id), :bill (a bill id), :line (a bill line id), :after (a name and id to page after), :huid (a HUID as typed, upper case). The benchmark times them on the
+// customer id), :bill (a bill id), :line (a bill line id), :after (a name and id to page after), :huid (a HUID as typed, upper case; also the tag scanned and the text searched). The benchmark times them on the
 // five-year shop; a unit test checks their query plans.
 namespace orv::bench {
 
@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 16> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 18> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -59,8 +59,23 @@ inline constexpr std::array<ScreenStatement, 16> kScreenStatements = {{
     {"S1.15", "customer list, one page", "idx_customers_name",
      "SELECT * FROM customers WHERE (name, id) > (:after, :after) ORDER BY name, id LIMIT 5000"},
     {"S1.16", "HUID typed on a bill line", "idx_items_huid",
-     "SELECT id, name, category, purity, gross_weight, stone_weight, sku, huid, status FROM items WHERE "
-     "UPPER(TRIM(huid)) = :huid AND COALESCE(status, 'in_stock') IN ('in_stock', '') ORDER BY created_at, id LIMIT 1"},
+     "SELECT id, sku, name, category, metal_type, purity, gross_weight, stone_weight, fine_weight, "
+     "making_charge_type, making_charge_value, hsn_code, huid, status FROM items WHERE UPPER(TRIM(huid)) = :huid AND "
+     "COALESCE(status, 'in_stock') IN ('in_stock', '') ORDER BY created_at, id LIMIT 1"},
+    {"S1.17", "tag scanned on the desk", "idx_items_barcode",
+     "SELECT i.id, i.sku, i.name, i.category, i.metal_type, i.purity, i.gross_weight, i.stone_weight, "
+     "i.fine_weight, i.making_charge_type, i.making_charge_value, i.hsn_code, i.huid, i.status FROM (SELECT 0 AS "
+     "hit, rowid AS r FROM items WHERE UPPER(TRIM(barcode)) = :huid UNION ALL SELECT 1, rowid FROM items WHERE "
+     "UPPER(TRIM(sku)) = :huid UNION ALL SELECT 2, rowid FROM items WHERE UPPER(TRIM(huid)) = :huid) AS t JOIN "
+     "items AS i ON i.rowid = t.r ORDER BY t.hit, CASE WHEN COALESCE(i.status, 'in_stock') IN ('in_stock', '') THEN "
+     "0 ELSE 1 END, i.created_at, i.id LIMIT 1"},
+    {"S1.18", "stock search on the desk", "idx_items_in_stock",
+     "SELECT id, sku, name, category, metal_type, purity, gross_weight, stone_weight, fine_weight, "
+     "making_charge_type, making_charge_value, hsn_code, huid, status FROM items WHERE COALESCE(status, 'in_stock') "
+     "= 'in_stock' AND (:huid = '' OR name LIKE '%' || :huid || '%' ESCAPE '\\' OR sku LIKE '%' || :huid || '%' "
+     "ESCAPE '\\' OR barcode LIKE '%' || :huid || '%' ESCAPE '\\' OR huid LIKE '%' || :huid || '%' ESCAPE '\\' OR "
+     "printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\') ORDER BY category, name, rowid LIMIT "
+     "min(CAST(51 AS INTEGER), 101) OFFSET 0"},
 }};
 
 }  // namespace orv::bench

@@ -8,6 +8,7 @@ interface Pending {
   title: string;
   text: string;
   confirmLabel: string;
+  cancelLabel?: string;
   resolve: (ok: boolean) => void;
 }
 
@@ -23,8 +24,8 @@ export function showMessage(text: string, title = 'Cannot continue'): Promise<vo
 }
 
 /** Asks to go ahead; resolves true only on the confirm button. */
-export function confirmAction(text: string, title = 'Please confirm', confirmLabel = 'Continue'): Promise<boolean> {
-  return ask({ kind: 'confirm', title, text, confirmLabel });
+export function confirmAction(text: string, title = 'Please confirm', confirmLabel = 'Continue', cancelLabel = 'Cancel'): Promise<boolean> {
+  return ask({ kind: 'confirm', title, text, confirmLabel, cancelLabel });
 }
 
 /** Shows queued messages one at a time; mounted once by the application. */
@@ -44,7 +45,7 @@ export function MessageBoxHost() {
       initialFocus={ok}
       footer={
         <>
-          {current?.kind === 'confirm' && <Button onClick={() => answer(false)}>Cancel</Button>}
+          {current?.kind === 'confirm' && <Button onClick={() => answer(false)}>{current?.cancelLabel ?? 'Cancel'}</Button>}
           <Button variant="primary" ref={ok} onClick={() => answer(true)}>
             {current?.confirmLabel}
           </Button>

@@ -8,13 +8,17 @@ import {
   cleanHuidTyping,
   huidLookupKey,
   huidMatchToast,
+  isInStock,
   isUntouchedLine,
+  lineForTag,
   lineFromStockItem,
   newLine,
   retypedHuid,
   setGross,
   setLess,
   stockPurity,
+  tagLookupKey,
+  weightsByMetal,
   type NewLineSource,
   type StockItem,
 } from './lineEntry';
@@ -88,6 +92,19 @@ describe('changing metal and purity', () => {
     );
   });
 
+  // What the desk knows of the line: typed on it (true), set by the desk (false: the L rate or the
+  // last line's charge copied), or nothing (a line of a stored bill: the charge is compared).
+  it.each<[string, Partial<BillLine>, boolean | undefined, Partial<BillLine>]>([
+    ['a charge copied from the last line follows the metal', { makingChargeValue: 650 }, false, { makingChargeValue: 12, makingChargeType: 'percent' }],
+    ['a charge typed on the line stays', { makingChargeValue: 650 }, true, { makingChargeValue: 650, makingChargeType: 'per_gram' }],
+    ['the L rate typed over itself stays', {}, true, { makingChargeValue: 450, makingChargeType: 'per_gram' }],
+    ['a stored line with 650 keeps it', { makingChargeValue: 650 }, undefined, { makingChargeValue: 650, makingChargeType: 'per_gram' }],
+  ])('Gold to Silver: %s', (_case, before, typed, making) => {
+    expect(changeMetal(gold(before), 'Silver', desk, lRates, typed)).toEqual(
+      gold({ ...before, category: 'Silver', purity: '999 Silver', metalRate: 87.3, ...making }),
+    );
+  });
+
   it('Silver to Gold: the silver L rate becomes the gold one, at 22K', () => {
     const silver = gold({ category: 'Silver', purity: '925 Silver', metalRate: 80.75, makingChargeType: 'percent', makingChargeValue: 12 });
     expect(changeMetal(silver, 'Gold', desk, lRates)).toEqual(gold({}));
@@ -109,7 +126,19 @@ describe('typing numbers and weights', () => {
     ['1.2.3', 3, '1.23'],
     ['7.', 2, '7.'],
     ['.129', 2, '.12'],
-    ['1,234.5', 3, '1234.5'],
+    // A comma is the decimal point, never dropped ("5,2" is not 52).
+    ['5,2', 3, '5.2'],
+    ['0,75', 2, '0.75'],
+    ['12,', 2, '12.'],
+    ['1,234.5', 3, '1.234'],
+    ['7.5,1', 2, '7.51'],
+    ['12,500', 3, '12.500'],
+    // An amount pasted whole with digit grouping keeps its value.
+    ['1,00,000', 2, '100000'],
+    ['7,000.456', 2, '7000.45'],
+    ['1,000,000', 2, '1000000'],
+    ['12,50', 2, '12.50'],
+    ['1,00,00', 2, '1.00'],
     ['-5e3+', 2, '53'],
     ['abc', 2, ''],
   ])('cleanDecimalTyping(%j, %s) → %j', (typed, decimals, kept) => {
@@ -166,20 +195,35 @@ describe('HUID matching', () => {
     expect(huidLookupKey(huid)).toBe(key);
   });
 
-  it('fills the line from the item, links it to the piece and keeps its rate', () => {
-    const before = fresh({ id: 'l1', metalRate: 7000, makingChargeValue: 300 });
-    const matched = applyHuidMatch(before, 'AB12CD', stock[1]!);
-    expect(matched).toEqual({
+  it.each<[string, StockItem, Partial<BillLine>]>([
+    ['without a making charge of its own takes the gold L rate', stock[1]!, { makingChargeValue: 450, makingChargeType: 'per_gram' }],
+    [
+      'keeps its own making charge',
+      { ...stock[1]!, making_charge_type: 'percent', making_charge_value: 14 },
+      { makingChargeValue: 14, makingChargeType: 'percent' },
+    ],
+    ['an 18K piece is rated as 18K', { ...stock[1]!, purity: '18K' }, { purity: '18K', metalRate: 5916.89, makingChargeValue: 450 }],
+  ])('a piece found by HUID is built as a scanned one: %s', (_case, item, expected) => {
+    const before = fresh({ id: 'l1', metalRate: 7000, makingChargeValue: 300, pcs: 2, extraCharges: 45 });
+    expect(applyHuidMatch(before, 'AB12CD', item, desk, lRates)).toEqual({
       ...before,
       huid: 'AB12CD',
       name: 'Ring',
       category: 'Gold',
       purity: '22K',
+      metalRate: 7226.5,
       grossWeight: 5.5,
       stoneWeight: 0.5,
+      netWeight: 5,
+      hsnCode: '7113',
       sku: 'G-1',
       itemId: 'itm_1',
+      ...expected,
     });
+  });
+
+  it('a piece found by HUID stays linked through later edits', () => {
+    const matched = applyHuidMatch(fresh({ id: 'l1' }), 'AB12CD', stock[1]!, desk, lRates);
     expect(huidMatchToast(stock[1]!)).toBe('Inventory Matched: Ring (G-1)');
     // Later edits of the line keep the piece it sells.
     expect(changePurity(matched, '18K', desk).itemId).toBe('itm_1');
@@ -251,5 +295,88 @@ describe('lines from stock items', () => {
   ])('%j is %s with making %j', (item, category, making) => {
     const l = lineFromStockItem(item, desk, lRates, uuid);
     expect([l.category, l.makingChargeValue, l.makingChargeType]).toEqual([category, making.value, making.type]);
+  });
+});
+
+describe('tags scanned or typed on the desk', () => {
+  it.each([
+    [' 8901234567890 ', '8901234567890'],
+    ['gol-26-1001', 'GOL-26-1001'],
+    ['ab12cd\n', 'AB12CD'],
+    ['   ', null],
+  ])('%j is looked up as %j', (typed, key) => {
+    expect(tagLookupKey(typed)).toBe(key);
+  });
+
+  it.each<[string | null | undefined, boolean]>([
+    ['in_stock', true],
+    ['IN_STOCK', true],
+    ['', true],
+    [null, true],
+    [undefined, true],
+    ['sold', false],
+    ['on_approval', false],
+  ])('status %j may be sold: %s', (status, inStock) => {
+    expect(isInStock({ status })).toBe(inStock);
+  });
+
+  const chain: StockItem = {
+    id: 'itm_chain', sku: 'GOL-26-1001', name: 'Rope Chain', category: 'Gold', metal_type: 'Gold', purity: '22K',
+    gross_weight: 12.345, stone_weight: 0.345, fine_weight: 10.992, making_charge_type: 'per_gram',
+    making_charge_value: 520, hsn_code: null, huid: 'HX12AB', status: 'in_stock',
+  };
+  const payal: StockItem = {
+    id: 'itm_payal', sku: 'SIL-26-2001', name: 'Payal', category: 'Silver', metal_type: 'Silver', purity: '925',
+    gross_weight: '40.5', stone_weight: null, fine_weight: null, making_charge_type: 'fixed',
+    making_charge_value: 0, hsn_code: '7113', huid: null, status: null,
+  };
+  const onBill = [{ itemId: 'itm_other' }, { itemId: 'itm_chain' }];
+
+  it.each<[string, string, StockItem | undefined, readonly { itemId?: string }[], string]>([
+    ['an unknown tag', 'ZZ-404 ', undefined, [], 'No stock piece has the tag "ZZ-404".'],
+    ['a piece already on the bill', 'GOL-26-1001', chain, onBill, 'Rope Chain (GOL-26-1001) is already on this bill (line 2).'],
+    ['a sold piece', 'HX12AB', { ...chain, status: 'sold' }, [], 'Rope Chain (GOL-26-1001) is already sold.'],
+    ['a piece out on approval', 'HX12AB', { ...chain, status: 'on_approval' }, [], 'Rope Chain (GOL-26-1001) is not in stock (on approval).'],
+  ])('refuses %s', (_case, tag, item, lines, message) => {
+    expect(lineForTag(tag, item, lines, desk, lRates, uuid)).toEqual({ kind: 'refuse', message });
+  });
+
+  it('adds a gold piece with its own weights, making charge, HUID and piece id', () => {
+    expect(lineForTag('8901', chain, [{ itemId: 'itm_other' }], desk, lRates, uuid)).toEqual({
+      kind: 'add',
+      message: 'Added Rope Chain (GOL-26-1001)',
+      line: fresh({
+        name: 'Rope Chain', grossWeight: 12.345, stoneWeight: 0.345, netWeight: 12, fineWeight: 10.992,
+        makingChargeValue: 520, hsnCode: '7113', huid: 'HX12AB', sku: 'GOL-26-1001', itemId: 'itm_chain',
+      }),
+    });
+  });
+
+  it('adds a 925 silver piece without its own charge at the silver L rate and the 925 rate', () => {
+    const outcome = lineForTag('SIL-26-2001', payal, [], desk, lRates, uuid);
+    expect(outcome).toEqual({
+      kind: 'add',
+      message: 'Added Payal (SIL-26-2001)',
+      line: fresh({
+        name: 'Payal', category: 'Silver', purity: '925 Silver', metalRate: 80.75, grossWeight: 40.5, netWeight: 40.5,
+        makingChargeValue: 12, makingChargeType: 'percent', hsnCode: '7113', huid: '', sku: 'SIL-26-2001', itemId: 'itm_payal',
+      }),
+    });
+  });
+});
+
+describe('weights metal by metal', () => {
+  it.each<[string, Partial<BillLine>[], [string, number, number, number][]]>([
+    ['an empty bill', [], []],
+    ['gold only', [{ grossWeight: 10.5, stoneWeight: 0.5 }, { grossWeight: 2 }], [['Gold', 12.5, 0.5, 12]]],
+    [
+      'gold and silver are never added together',
+      [{ grossWeight: 10.5, stoneWeight: 0.5 }, { category: 'Silver', grossWeight: 45.25 }, { category: 'silver', grossWeight: 1, stoneWeight: 1 }],
+      [['Gold', 10.5, 0.5, 10], ['Silver', 46.25, 1, 45.25]],
+    ],
+    ['silver first on the bill is still listed after gold', [{ category: 'Silver', grossWeight: 3 }, { grossWeight: 1 }], [['Gold', 1, 0, 1], ['Silver', 3, 0, 3]]],
+  ])('%s', (_case, lines, expected) => {
+    const got = weightsByMetal(lines.map((l) => fresh(l))).map((w) => [w.metal, w.gross, w.less, w.net]);
+    expect(got).toEqual(expected);
   });
 });

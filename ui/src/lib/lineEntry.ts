@@ -1,4 +1,4 @@
-import { MAKING_CHARGE_TYPES, metalOf, type BillLine, type MakingChargeType, type Metal } from './computeLine';
+import { computeLine, MAKING_CHARGE_TYPES, metalOf, type BillLine, type MakingChargeType, type Metal } from './computeLine';
 import { keepDecimal, toNumber } from './format';
 import { lineRate, lRateOf, purityNumber, stockLineRate, type DeskRates, type LRates } from './rates';
 import { randomUuid } from './uuid';
@@ -61,14 +61,17 @@ export function newLine(
 
 /**
  * The line turned to another metal: its default purity and the desk rate for it. The making
- * charge follows the metal's L rate unless the user changed it (neither 0 nor the old metal's L
- * rate, value and type).
+ * charge follows the metal's L rate unless the cashier typed it on this line. `typed` says so
+ * when the desk knows (lines made in this window); when it does not (a line of a stored bill),
+ * a charge of 0 or equal to the old metal's L rate (value and type) counts as not typed.
  */
-export function changeMetal(line: BillLine, metal: Metal, rates: DeskRates, lRates: LRates): BillLine {
+export function changeMetal(line: BillLine, metal: Metal, rates: DeskRates, lRates: LRates, typed?: boolean): BillLine {
   const purity = defaultPurity(metal);
   const old = lRateOf(lRates, metalOf(line.category));
   const untouched =
-    line.makingChargeValue === 0 || (line.makingChargeValue === old.value && line.makingChargeType === old.type);
+    typed === undefined
+      ? line.makingChargeValue === 0 || (line.makingChargeValue === old.value && line.makingChargeType === old.type)
+      : !typed;
   const making = untouched ? lRateOf(lRates, metal) : { value: line.makingChargeValue, type: line.makingChargeType };
   return {
     ...line,
@@ -85,9 +88,18 @@ export function changePurity(line: BillLine, purity: string, rates: DeskRates): 
   return { ...line, purity, metalRate: lineRate(rates, metalOf(line.category), purity) };
 }
 
-/** What a decimal field keeps of typed text: digits and one point, at most `decimals` after it. */
+/** An amount written with Indian or Western digit grouping: "1,00,000", "7,000.50", "1,000,000". */
+const GROUPED_AMOUNT = /^\s*[+-]?(\d{1,3}(,\d{2})*,\d{3}|\d{1,3}(,\d{3})+)(\.\d*)?\s*$/;
+
+/**
+ * What a decimal field keeps of typed text: digits and one point, at most `decimals` after it. A
+ * comma is read as the point ("5,2" is 5.2 g, the key beside the point slipped), never dropped;
+ * only an amount (2 decimals or fewer) written whole with digit grouping, as when pasted, loses
+ * its grouping commas ("1,00,000" is ₹1,00,000). Amount fields refuse a typed comma with a hint.
+ */
 export function cleanDecimalTyping(text: string, decimals: number): string {
-  const kept = keepDecimal(text);
+  const ungrouped = decimals <= 2 && GROUPED_AMOUNT.test(text) ? text.replaceAll(',', '') : text;
+  const kept = keepDecimal(ungrouped.replaceAll(',', '.'));
   const point = kept.indexOf('.');
   return point < 0 ? kept : kept.slice(0, point + 1 + decimals);
 }
@@ -148,20 +160,13 @@ export function retypedHuid(line: Pick<BillLine, 'huid' | 'itemId'>, huid: strin
 /** The stock piece a line sells: its id, when the item has one. */
 const pieceOf = (item: StockItem): Pick<BillLine, 'itemId'> => (item.id ? { itemId: item.id } : {});
 
-/** The line after its HUID matched a stock item; the metal rate stays as it was. */
-export function applyHuidMatch(line: BillLine, huid: string, item: StockItem): BillLine {
-  const grossWeight = atLeast0(item.gross_weight ?? 0);
-  return {
-    ...line,
-    huid,
-    name: item.name ?? '',
-    category: item.category || 'Gold',
-    purity: item.purity || '22K',
-    grossWeight,
-    stoneWeight: Math.min(atLeast0(item.stone_weight ?? 0), grossWeight),
-    sku: item.sku ?? '',
-    ...pieceOf(item),
-  };
+/**
+ * The line after its HUID matched a piece in stock: built from the piece as a scanned tag builds
+ * it (its own making charge, purity and rate), keeping the line's id, pieces and extras.
+ */
+export function applyHuidMatch(line: BillLine, huid: string, item: StockItem, rates: DeskRates, lRates: LRates): BillLine {
+  const fromStock = lineFromStockItem(item, rates, lRates, () => line.id);
+  return { ...fromStock, pcs: line.pcs, extraCharges: line.extraCharges, huid };
 }
 
 export const huidMatchToast = (item: StockItem): string => `Inventory Matched: ${item.name ?? ''} (${item.sku ?? ''})`;
@@ -202,4 +207,73 @@ export function lineFromStockItem(
     sku: item.sku ?? '',
     ...pieceOf(item),
   };
+}
+
+/** A typed or scanned tag (barcode, SKU or HUID) as the stock is searched for it, or null when blank. */
+export function tagLookupKey(text: string): string | null {
+  const key = text.trim().toUpperCase();
+  return key === '' ? null : key;
+}
+
+/** A piece with no status, an empty one or "in_stock" may be sold. */
+export const isInStock = (item: Pick<StockItem, 'status'>): boolean => {
+  const status = (item.status ?? '').trim().toLowerCase();
+  return status === '' || status === 'in_stock';
+};
+
+const pieceLabel = (item: StockItem) => (item.sku ? `${item.name ?? ''} (${item.sku})` : item.name ?? '');
+
+/** What a tag does to the bill: a new line for the piece it names, or why nothing is added. */
+export type TagOutcome = { kind: 'add'; line: BillLine; message: string } | { kind: 'refuse'; message: string };
+
+/**
+ * The line a scanned or typed tag adds: the piece the stock lookup found, unless no piece has the
+ * tag, the piece is already on this bill, or it is sold or otherwise out of stock.
+ */
+export function lineForTag(
+  tag: string,
+  item: StockItem | undefined,
+  lines: readonly Pick<BillLine, 'itemId'>[],
+  rates: DeskRates,
+  lRates: LRates,
+  uuid: () => string = randomUuid,
+): TagOutcome {
+  if (!item) return { kind: 'refuse', message: `No stock piece has the tag "${tag.trim()}".` };
+  const onLine = item.id ? lines.findIndex((l) => l.itemId === item.id) : -1;
+  if (onLine >= 0) return { kind: 'refuse', message: `${pieceLabel(item)} is already on this bill (line ${onLine + 1}).` };
+  if (!isInStock(item)) {
+    const status = (item.status ?? '').trim().toLowerCase();
+    return {
+      kind: 'refuse',
+      message:
+        status === 'sold'
+          ? `${pieceLabel(item)} is already sold.`
+          : `${pieceLabel(item)} is not in stock (${status.replaceAll('_', ' ')}).`,
+    };
+  }
+  return { kind: 'add', line: lineFromStockItem(item, rates, lRates, uuid), message: `Added ${pieceLabel(item)}` };
+}
+
+/** Gross, less and net grams of one metal on the bill. */
+export interface MetalWeights {
+  metal: Metal;
+  gross: number;
+  net: number;
+  less: number;
+}
+
+/** The bill's weights metal by metal (gold first), never adding gold and silver grams together. */
+export function weightsByMetal(lines: readonly BillLine[]): MetalWeights[] {
+  const out: MetalWeights[] = [];
+  for (const metal of ['Gold', 'Silver'] as const) {
+    const mine = lines.filter((l) => metalOf(l.category) === metal);
+    if (mine.length === 0) continue;
+    out.push({
+      metal,
+      gross: mine.reduce((s, l) => s + toNumber(l.grossWeight), 0),
+      less: mine.reduce((s, l) => s + toNumber(l.stoneWeight), 0),
+      net: mine.reduce((s, l) => s + computeLine(l).netWeight, 0),
+    });
+  }
+  return out;
 }

@@ -4,6 +4,8 @@ import {
   checkManualRates,
   derived18k,
   derived24k,
+  deskRateNote,
+  deskRateNotes,
   deskRates,
   exchangeRateProposal,
   L_RATE_MESSAGE,
@@ -193,5 +195,35 @@ describe('reading and writing gold_rates rows', () => {
     expect([...values.slice(0, 6), ...values.slice(7)]).toEqual([
       'r2', '2025-03-05', '6728.02', '7345', '85.5', 'u7', '8', 'percent', '0', 'per_gram',
     ]);
+  });
+});
+
+describe('where the desk rates come from, in words', () => {
+  it.each<[number, number, string, string]>([
+    [11640, 12000, "today's", "Desk rate ₹11,640.00 = 97 % of today's ₹12,000.00"],
+    [7226.5, 7450, "today's", "Desk rate ₹7,226.50 = 97 % of today's ₹7,450.00"],
+    [12000, 12000, "today's", "Desk rate ₹12,000.00 = today's rate"],
+    [11700, 12000, "the bill date's", "Desk rate ₹11,700.00 = 97.5 % of the bill date's ₹12,000.00"],
+    [0, 12000, "today's", ''],
+    [11640, 0, "today's", ''],
+  ])('%s from %s (%s)', (desk, base, name, text) => {
+    expect(deskRateNote(desk, base, name)).toBe(text);
+  });
+
+  const today: MetalRates = { gold22: 7450, gold24: 0, silver: 90 };
+  it.each<[string, MetalRates | null, boolean, { gold: string; silver: string }]>([
+    ['no rates of the bill date', null, false, {
+      gold: "Desk rate ₹7,226.50 = 97 % of today's ₹7,450.00", silver: "Desk rate ₹87.30 = 97 % of today's ₹90.00",
+    }],
+    ['the bill date is today', today, true, {
+      gold: "Desk rate ₹7,226.50 = 97 % of today's ₹7,450.00", silver: "Desk rate ₹87.30 = 97 % of today's ₹90.00",
+    }],
+    ['an earlier bill date with its own gold rate only', { gold22: 7000, gold24: 0, silver: 0 }, false, {
+      gold: "Desk rate ₹6,790.00 = 97 % of the bill date's ₹7,000.00", silver: "Desk rate ₹87.30 = 97 % of today's ₹90.00",
+    }],
+    ['no rates at all', null, true, { gold: '', silver: '' }],
+  ])('%s', (_case, billDate, isToday, notes) => {
+    const base = _case === 'no rates at all' ? { gold22: 0, gold24: 0, silver: 0 } : today;
+    expect(deskRateNotes(base, billDate, isToday)).toEqual(notes);
   });
 });

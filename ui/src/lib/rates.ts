@@ -1,5 +1,5 @@
 import { localDate } from './dates';
-import { toNumber } from './format';
+import { formatMoney, toNumber } from './format';
 import { round2 } from './money';
 import type { MakingChargeType, Metal } from './computeLine';
 
@@ -73,6 +73,28 @@ export function deskRates(today: TodayRates, billDate: BillDateRates): DeskRates
     gold22: round2(DESK_SHARE * orToday(billDate?.gold22, today.gold22)),
     gold24: round2(DESK_SHARE * gold24),
     silver: round2(DESK_SHARE * orToday(billDate?.silver, today.silver)),
+  };
+}
+
+/**
+ * How a desk rate relates to the rate it is worked from, in words: "Desk rate ₹11,640.00 = 97 % of
+ * today's ₹12,000.00", or "Desk rate ₹12,000.00 = today's rate"; empty without both rates.
+ */
+export function deskRateNote(deskRate: number, baseRate: number, baseName: string): string {
+  if (!(deskRate > 0) || !(baseRate > 0)) return '';
+  if (Math.abs(deskRate - baseRate) < 0.005) return `Desk rate ${formatMoney(deskRate)} = ${baseName} rate`;
+  const percent = Math.round((deskRate / baseRate) * 1000) / 10;
+  return `Desk rate ${formatMoney(deskRate)} = ${percent} % of ${baseName} ${formatMoney(baseRate)}`;
+}
+
+/** Where the desk's 22K and silver rates come from, as `deskRates` works them out. */
+export function deskRateNotes(today: TodayRates, billDate: BillDateRates, billDateIsToday: boolean): { gold: string; silver: string } {
+  const desk = deskRates(today, billDate);
+  const from = (onDay: number | undefined, todays: number): [number, string] =>
+    onDay ? [onDay, billDateIsToday ? "today's" : "the bill date's"] : [todays, "today's"];
+  return {
+    gold: deskRateNote(desk.gold22, ...from(billDate?.gold22, today.gold22)),
+    silver: deskRateNote(desk.silver, ...from(billDate?.silver, today.silver)),
   };
 }
 

@@ -42,7 +42,7 @@ describe('amounts and status lines', () => {
 
   it('tells the cashier what to do with the change', () => {
     expect(changeNote(2000)).toBe(
-      'Bill will be saved as 100% Paid (balance_due = 0). Hand ₹2,000.00 cash change back to customer or credit account.',
+      'The bill will be saved as fully paid, with nothing left to pay. Hand ₹2,000.00 back to the customer as cash change, or keep it as credit on their account.',
     );
   });
 });

@@ -43,7 +43,7 @@ export function status(remaining: number): Status {
 }
 
 export const changeNote = (excess: number): string =>
-  `Bill will be saved as 100% Paid (balance_due = 0). Hand ${formatMoney(excess)} cash change back to customer or credit account.`;
+  `The bill will be saved as fully paid, with nothing left to pay. Hand ${formatMoney(excess)} back to the customer as cash change, or keep it as credit on their account.`;
 
 /** The advance already applied in the dialog. */
 export const advanceApplied = (entries: readonly PaymentEntry[]): number => sum(entries, (e) => e.isAdvanceCredit === true);

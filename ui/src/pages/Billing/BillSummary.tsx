@@ -4,7 +4,7 @@ import { cleanDecimalTyping } from '../../lib/lineEntry';
 import { billStore, heldDiscount } from '../../stores/billStore';
 import { signedPrevious, type SummaryFigures } from './billSummary';
 import { DISCOUNT_FIELD_ID } from './LineTable';
-import { refuseNumberKeys } from './NumberInput';
+import { refuseAmountKeys } from './NumberInput';
 
 function Row({ label, value, id, strong, children }: { label: string; value?: string; id: string; strong?: boolean; children?: ReactNode }) {
   return (
@@ -70,7 +70,7 @@ export function BillSummary({ figures: f, discountAmount, discountIsPercent, igs
                   onFocus={() => setDraft(discountAmount ? String(discountAmount) : '')}
                   onBlur={() => setDraft(null)}
                   onKeyDown={(e) => {
-                    refuseNumberKeys(e);
+                    refuseAmountKeys(e);
                     if (e.key === 'Enter') {
                       e.preventDefault();
                       onOpenExchange();

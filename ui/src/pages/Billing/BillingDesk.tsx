@@ -4,7 +4,6 @@ import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
 import { computeLine, type BillLine } from '../../lib/computeLine';
 import type { Customer } from '../../lib/customers';
-import { formatIndian } from '../../lib/format';
 import { newLine, type NewLineSource } from '../../lib/lineEntry';
 import { checkBeforePayment, needsPan, NO_CUSTOMER_MESSAGE, isDraftNumber } from '../../lib/paymentChecks';
 import { previousFineGrams } from '../../lib/rates';
@@ -26,13 +25,16 @@ import { PaymentDialog } from './PaymentDialog';
 import { preselectedSalesPerson } from './deskData';
 import { DeskHeader } from './DeskHeader';
 import { PlaceOfSupplyField } from './PlaceOfSupplyField';
-import { clearBillKeepingHeader, clearDesk, deskBillType, deskStore, patchDesk, type DeskBillType } from './deskStore';
+import { clearBillKeepingHeader, clearDesk, deskBillType, deskStore, markMaking, patchDesk, type DeskBillType } from './deskStore';
 import { ExchangeDialog } from './ExchangeDialog';
 import { fieldId } from './lineKeys';
 import { focusById, LineTable } from './LineTable';
 import { PanDialog } from './PanDialog';
 import { RateBadge } from './RateBadge';
 import { RatesDialog } from './RatesDialog';
+import { ScanBox } from './ScanBox';
+import { StockSearchDialog } from './StockSearchDialog';
+import { WeightTotals } from './WeightTotals';
 import { CUSTOMER_FIELD_ID, focusCustomer, focusIsNowhere, FOCUS_ON_OPEN_MS, useDeskKeys } from './useDeskKeys';
 import { useBillNumber, useDeskRates, useOpeningReads, usePreviousDues } from './useDeskData';
 
@@ -55,12 +57,13 @@ export default function BillingDesk() {
   const [paymentOpen, setPaymentOpen] = useState(false);
   const [saved, setSaved] = useState<SavedBill | null>(null);
   const [deleting, setDeleting] = useState<{ id: string; number: string } | null>(null);
+  const [searchOpen, setSearchOpen] = useState(false);
 
   // The back end answers one read at a time, in the order asked: the small reads the desk needs
   // first (number, rates) are asked before the long lists (customers, stock), so they are not
   // kept waiting behind them. Layout effects run before the customer field's own effects.
   useBillNumber(desk.billType, desk.billDate, bill.editingBill, proposeAgain);
-  const lineRates = useDeskRates(desk.billDate, rates.today);
+  const { rates: lineRates, notes: rateNotes } = useDeskRates(desk.billDate, rates.today);
   useLayoutEffect(() => {
     void ratesStore.load();
     customerStore.ensureLoaded();
@@ -108,6 +111,7 @@ export default function BillingDesk() {
       const { lRates } = ratesStore.get();
       const line: BillLine = newLine(source, items[items.length - 1], lineRates, lRates);
       billStore.addItem(line);
+      markMaking(line.id, false);
       setTimeout(() => focusById(fieldId(line.id, 'name')), NEW_LINE_FOCUS_MS);
     },
     [lineRates],
@@ -183,17 +187,20 @@ export default function BillingDesk() {
   const preview = () => {
     if (billStore.get().items.length > 0) openPrintPreview();
   };
-  useDeskKeys({ newLine: () => addLine('hotkey'), payment: () => void proceed(), preview });
+  useDeskKeys({ newLine: () => addLine('hotkey'), search: () => setSearchOpen(true), payment: () => void proceed(), preview });
 
   const customer = bill.selectedCustomer as (Customer & { phone?: string }) | null;
   const ratesDialogOpen = ratesOpen || (rates.loaded && rates.needsRate);
 
   return (
     <section className="mx-auto flex max-w-[1400px] flex-col gap-3" aria-labelledby="desk-title">
-      <div className="flex items-center justify-between gap-4">
-        <h1 id="desk-title" className="text-xl font-semibold text-ink">
+      <div className="flex items-center justify-between gap-3">
+        <h1 id="desk-title" className="shrink-0 text-xl font-semibold text-ink">
           Billing Dashboard
         </h1>
+        <div className="flex max-w-md min-w-0 flex-1">
+          <ScanBox rates={lineRates} />
+        </div>
         <RateBadge today={rates.today} onOpen={() => setRatesOpen(true)} />
       </div>
 
@@ -235,7 +242,7 @@ export default function BillingDesk() {
 
       <LineTable items={bill.items} rates={lineRates} lRates={rates.lRates} onAddLine={addLine} />
 
-      <div className="grid grid-cols-[minmax(0,1fr)_40rem] items-stretch gap-3">
+      <div className="grid grid-cols-[minmax(0,1fr)_minmax(0,36rem)] items-stretch gap-3">
         <div className="flex flex-col gap-2.5 rounded-xl border border-slate-200 bg-white px-4 py-3">
           <div>
             <label htmlFor="bill-notes" className="mb-1 block text-xs font-medium text-slate-600">
@@ -250,21 +257,13 @@ export default function BillingDesk() {
               className="w-full resize-none rounded-lg border border-slate-300 px-3 py-1.5 text-sm text-ink placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
             />
           </div>
-          <dl className="grid grid-cols-2 gap-3">
-            {(
-              [
-                ['Total Gross Weight (g)', bill.items.reduce((s, l) => s + l.grossWeight, 0), 'total-gross'],
-                ['Total Net Weight (g)', bill.items.reduce((s, l) => s + computeLine(l).netWeight, 0), 'total-net'],
-              ] as const
-            ).map(([label, grams, id]) => (
-              <div key={id} className="rounded-lg bg-slate-50 px-3 py-1.5">
-                <dt className="text-xs text-slate-500">{label}</dt>
-                <dd className="text-base font-semibold text-ink tabular-nums" data-testid={id}>
-                  {formatIndian(grams, 3)}
-                </dd>
-              </div>
-            ))}
-          </dl>
+          <WeightTotals items={bill.items} />
+          {(rateNotes.gold || rateNotes.silver) && (
+            <p className="text-xs leading-snug text-slate-500" data-testid="desk-rate-notes">
+              {rateNotes.gold && <span className="block">Gold 22K: {rateNotes.gold}</span>}
+              {rateNotes.silver && <span className="block">Silver: {rateNotes.silver}</span>}
+            </p>
+          )}
           <div className="mt-auto flex flex-wrap gap-2">
             <Button onClick={() => void saveDraftClicked()} disabled={saving}>
               <Save size={16} aria-hidden />
@@ -295,6 +294,7 @@ export default function BillingDesk() {
         </BillSummary>
       </div>
 
+      <StockSearchDialog open={searchOpen} rates={lineRates} onClose={() => setSearchOpen(false)} />
       <RatesDialog open={ratesDialogOpen} closable={!rates.needsRate} onClose={() => setRatesOpen(false)} />
       <ExchangeDialog
         open={exchangeOpen}

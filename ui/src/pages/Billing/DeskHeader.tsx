@@ -62,7 +62,22 @@ export function DeskHeader(p: DeskHeaderProps) {
           <label htmlFor="bill-type" className={labelCls}>
             Bill Type{required}
           </label>
-          <select id="bill-type" className={`${box} w-full`} value={p.billType} onChange={(e) => p.onBillType(e.target.value as DeskBillType)}>
+          <select
+            id="bill-type"
+            className={`${box} w-full`}
+            value={p.billType}
+            onChange={(e) => p.onBillType(e.target.value as DeskBillType)}
+            onKeyDown={(e) => {
+              // Enter moves on to the bill date, as Enter does along the rest of the desk.
+              if (e.key !== 'Enter' || e.shiftKey || e.ctrlKey || e.altKey || e.metaKey) return;
+              e.preventDefault();
+              const date = document.getElementById(BILL_DATE_ID);
+              if (date instanceof HTMLInputElement) {
+                date.focus();
+                date.select();
+              }
+            }}
+          >
             {DESK_BILL_TYPES.map((t) => (
               <option key={t} value={t}>
                 {t}

@@ -24,7 +24,7 @@ import {
   withPurity,
   type ExchangeForm,
 } from './exchangeForm';
-import { refuseNumberKeys } from './NumberInput';
+import { refuseAmountKeys, refuseNumberKeys } from './NumberInput';
 
 const input =
   'w-full rounded-lg border border-slate-300 bg-white px-3 py-1.5 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
@@ -86,7 +86,8 @@ export function ExchangeDialog({ open, entries, today, onClose, onDone }: Exchan
   };
 
   const onEnter = (field: 'description' | 'weight' | 'rate') => (e: KeyboardEvent<HTMLInputElement>) => {
-    if (field !== 'description') refuseNumberKeys(e);
+    if (field === 'rate') refuseAmountKeys(e);
+    else if (field === 'weight') refuseNumberKeys(e);
     if (e.key !== 'Enter') return;
     e.preventDefault();
     switch (exchangeEnter(field, form)) {

@@ -18,6 +18,7 @@ import type { DeskRates, LRates } from '../../lib/rates';
 import { titleCase } from '../../lib/text';
 import { billStore } from '../../stores/billStore';
 import { inventoryStore } from '../../stores/inventoryStore';
+import { forgetMaking, makingTypedOn, markMaking } from './deskStore';
 import { fieldId, type LineField } from './lineKeys';
 import { NumberInput } from './NumberInput';
 
@@ -39,13 +40,14 @@ const MAKING_TYPES: readonly { value: MakingChargeType; label: string }[] = [
   { value: 'per_piece', label: '/pc' },
 ];
 
-const cellBox =
-  'w-full min-w-0 rounded-md border border-slate-200 bg-white px-1.5 py-1 text-sm text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
-const cellInput = `${cellBox} text-right tabular-nums`;
+const cellBase =
+  'w-full min-w-0 rounded-md border border-slate-200 bg-white px-1 py-1 text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
+const cellBox = `${cellBase} text-sm`;
+const cellInput = `${cellBase} text-right text-[13px] tabular-nums`;
 const cellSelect =
   'rounded-md border border-slate-200 bg-white px-0.5 py-0.5 text-xs text-slate-700 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none';
 // Shown figures sit on the same line as the typed ones beside them.
-const shown = 'px-1.5 pt-[11px] pb-1.5 text-right text-sm tabular-nums text-slate-600';
+const shown = 'px-1 pt-[11px] pb-1.5 text-right text-[13px] tabular-nums text-slate-600';
 
 export interface LineRowProps {
   line: BillLine;
@@ -75,17 +77,21 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
     const key = huidLookupKey(huid);
     if (!key) return;
     void inventoryStore.findByHuid(key).then((item) => {
-      const now = billStore.get().items.find((l) => l.id === line.id);
+      const { items } = billStore.get();
+      const now = items.find((l) => l.id === line.id);
       if (!item || !now || now.huid !== huid) return;
-      billStore.updateItem(line.id, applyHuidMatch(now, huid, item));
+      const elsewhere = items.findIndex((l) => l.id !== line.id && item.id && l.itemId === item.id);
+      if (elsewhere >= 0) return void notify.error(`${item.name ?? ''} (${item.sku ?? ''}) is already on this bill (line ${elsewhere + 1}).`);
+      billStore.updateItem(line.id, applyHuidMatch(now, huid, item, rates, lRates));
+      forgetMaking(line.id);
       notify.success(huidMatchToast(item));
     });
   };
 
   return (
     <tr className="align-top hover:bg-gold-50/40">
-      <td className="px-1 pt-[13px] text-center text-xs text-slate-400 tabular-nums">{n}</td>
-      <td className="px-1.5 py-1.5">
+      <td className="px-0 pt-[13px] text-center text-xs text-slate-400 tabular-nums">{n}</td>
+      <td className="px-1 py-1.5">
         <input
           id={id('name')}
           aria-label={`Item name, line ${n}`}
@@ -101,7 +107,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
             id={id('metal')}
             aria-label={`Metal, line ${n}`}
             value={metal}
-            onChange={(e) => update(changeMetal(line, e.target.value as Metal, rates, lRates))}
+            onChange={(e) => update(changeMetal(line, e.target.value as Metal, rates, lRates, makingTypedOn(line.id)))}
             onKeyDown={key('metal')}
             className={cellSelect}
           >
@@ -213,7 +219,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
             aria-label={`Making charge, line ${n}`}
             decimals={2}
             value={line.makingChargeValue}
-            onValue={(makingChargeValue) => (update({ makingChargeValue }), makingChargeValue)}
+            onValue={(makingChargeValue) => (markMaking(line.id, true), update({ makingChargeValue }), makingChargeValue)}
             onKeyDown={key('making')}
             className={cellInput}
           />
@@ -221,7 +227,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
             id={id('makingType')}
             aria-label={`Making charge type, line ${n}`}
             value={line.makingChargeType}
-            onChange={(e) => update({ makingChargeType: e.target.value as MakingChargeType })}
+            onChange={(e) => (markMaking(line.id, true), update({ makingChargeType: e.target.value as MakingChargeType }))}
             onKeyDown={key('makingType')}
             className={cellSelect}
           >
@@ -246,7 +252,7 @@ export const LineRow = memo(function LineRow({ line, index, rates, lRates, huidO
           className={cellInput}
         />
       </td>
-      <td className="px-1.5 pt-[11px] pb-1.5 text-right text-sm font-semibold text-ink tabular-nums" data-testid={`line-amount-${n}`}>
+      <td className="px-1 pt-[11px] pb-1.5 text-right text-[13px] font-semibold text-ink tabular-nums" data-testid={`line-amount-${n}`}>
         {formatIndian(figures.amount)}
       </td>
       <td className="px-1 pt-1.5 text-center">

@@ -1,26 +1,29 @@
 import { useCallback, useRef, useState, type KeyboardEvent } from 'react';
 import { computeLine, metalOf, type BillLine } from '../../lib/computeLine';
 import { formatIndian } from '../../lib/format';
-import { isUntouchedLine } from '../../lib/lineEntry';
+import { isUntouchedLine, weightsByMetal, type MetalWeights } from '../../lib/lineEntry';
 import type { DeskRates, LRates } from '../../lib/rates';
 import { billStore } from '../../stores/billStore';
 import { fieldId, lineKeyAction, type LineField } from './lineKeys';
 import { LineRow } from './LineRow';
+import { addPieceByTag } from './stockScan';
 
+// Widths for the narrowest counter screen (1280 px wide, beside the menu); a wider window
+// shares the rest out among them.
 const HEADERS: readonly [string, string][] = [
-  ['#', 'w-[28px] text-center'],
-  ['Item Name', 'w-[178px] text-left'],
-  ['Pcs', 'w-[42px] text-right'],
-  ['Gross Wt. (g)', 'w-[74px] text-right'],
-  ['Less Wt. (g)', 'w-[68px] text-right'],
-  ['Net Wt. (g)', 'w-[68px] text-right'],
-  ['Rate (₹/g)', 'w-[78px] text-right'],
-  ['L. Rate (₹/g)', 'w-[120px] text-right'],
-  ['Labour (₹)', 'w-[82px] text-right'],
+  ['#', 'w-[20px] text-center !px-0'],
+  ['Item Name', 'w-[172px] text-left'],
+  ['Pcs', 'w-[30px] text-right'],
+  ['Gross Wt. (g)', 'w-[62px] text-right'],
+  ['Less Wt. (g)', 'w-[54px] text-right'],
+  ['Net Wt. (g)', 'w-[54px] text-right'],
+  ['Rate (₹/g)', 'w-[70px] text-right'],
+  ['L. Rate (₹/g)', 'w-[110px] text-right'],
+  ['Labour (₹)', 'w-[72px] text-right'],
   ['Gold Amt (₹)', 'w-[92px] text-right'],
-  ['Extra (₹)', 'w-[70px] text-right'],
+  ['Extra (₹)', 'w-[64px] text-right'],
   ['Amount (₹)', 'w-[96px] text-right'],
-  ['Action', 'w-[50px] text-center !px-0'],
+  ['Action', 'w-[44px] text-center !px-0 tracking-normal'],
 ];
 
 export const DISCOUNT_FIELD_ID = 'bill-discount';
@@ -32,6 +35,9 @@ export function focusById(id: string) {
   el.focus();
   if (el instanceof HTMLInputElement) el.select();
 }
+
+/** A line whose name may be a tag: text typed, nothing weighed, no piece yet. */
+const holdsTag = (line: BillLine) => line.name.trim() !== '' && line.grossWeight === 0 && !line.itemId;
 
 /** The caret sits at the start / end of the element's text; elements without text: both. */
 function caretEnds(el: EventTarget): { atStart: boolean; atEnd: boolean } {
@@ -53,8 +59,8 @@ export interface LineTableProps {
 export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
   const [openHuid, setOpenHuid] = useState<string | null>(null);
   // Handlers read the newest lines without changing identity, so rows re-render only when their line does.
-  const latest = useRef({ items, openHuid, onAddLine });
-  latest.current = { items, openHuid, onAddLine };
+  const latest = useRef({ items, openHuid, onAddLine, rates });
+  latest.current = { items, openHuid, onAddLine, rates };
 
   const openHuidOf = useCallback((lineId: string) => {
     setOpenHuid(lineId);
@@ -62,22 +68,9 @@ export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
   }, []);
   const closeHuid = useCallback(() => setOpenHuid(null), []);
 
-  const onKey = useCallback(
-    (e: KeyboardEvent<HTMLElement>, index: number, field: LineField) => {
-      const { items: lines, openHuid: open } = latest.current;
-      const line = lines[index];
-      if (!line) return;
-      const action = lineKeyAction({
-        key: e.key,
-        modified: e.shiftKey || e.ctrlKey || e.altKey || e.metaKey,
-        row: index,
-        field,
-        rows: lines.map((l) => ({ metal: metalOf(l.category), untouched: isUntouchedLine(l) })),
-        ...caretEnds(e.currentTarget),
-        huidOpen: open === line.id,
-      });
-      if (!action) return;
-      e.preventDefault();
+  const act = useCallback(
+    (action: NonNullable<ReturnType<typeof lineKeyAction>>) => {
+      const { items: lines } = latest.current;
       switch (action.kind) {
         case 'focus': {
           const target = lines[action.row];
@@ -103,18 +96,52 @@ export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
     [openHuidOf],
   );
 
-  const sums = items.reduce(
-    (s, line) => {
-      const f = computeLine(line);
-      return {
-        gross: s.gross + line.grossWeight,
-        less: s.less + line.stoneWeight,
-        net: s.net + f.netWeight,
-        amount: s.amount + (Number.isFinite(f.amount) ? f.amount : 0),
-      };
+  const onKey = useCallback(
+    (e: KeyboardEvent<HTMLElement>, index: number, field: LineField) => {
+      const { items: lines, openHuid: open, rates: lineRates } = latest.current;
+      const line = lines[index];
+      if (!line) return;
+      const modified = e.shiftKey || e.ctrlKey || e.altKey || e.metaKey;
+      const action = lineKeyAction({
+        key: e.key,
+        modified,
+        row: index,
+        field,
+        rows: lines.map((l) => ({ metal: metalOf(l.category), untouched: isUntouchedLine(l) })),
+        ...caretEnds(e.currentTarget),
+        huidOpen: open === line.id,
+      });
+      // Text in the name of an empty line may be a tag typed or scanned (a scanner types the code
+      // and Enter): when it names a piece, the line becomes that piece; otherwise Enter moves on.
+      if (e.key === 'Enter' && !modified && field === 'name' && holdsTag(line)) {
+        e.preventDefault();
+        const typed = line.name;
+        void addPieceByTag(typed, { rates: lineRates, onLine: line.id, sayUnknown: false }).then(({ result, lineId }) => {
+          if (result === 'added' && lineId) focusById(fieldId(lineId, 'extra'));
+          else if (result === 'unknown' && action && billStore.get().items[index]?.name === typed) act(action);
+        });
+        return;
+      }
+      if (!action) return;
+      e.preventDefault();
+      act(action);
     },
-    { gross: 0, less: 0, net: 0, amount: 0 },
+    [act],
   );
+
+  const amount = items.reduce((s, line) => {
+    const f = computeLine(line).amount;
+    return s + (Number.isFinite(f) ? f : 0);
+  }, 0);
+  // Grams are summed metal by metal: one metal's sums sit on the totals row, two metals get a row each.
+  const metals = weightsByMetal(items);
+  const mixed = metals.length > 1;
+  const weightCells = (w: MetalWeights | undefined) =>
+    (['gross', 'less', 'net'] as const).map((pick) => (
+      <td key={pick} className="px-1.5 py-1.5 text-right" data-testid={w ? `sum-${pick}-${w.metal.toLowerCase()}` : undefined}>
+        {formatIndian(w?.[pick] ?? 0, 3)}
+      </td>
+    ));
 
   return (
     <div className="overflow-x-auto rounded-xl border border-slate-200 bg-white">
@@ -122,7 +149,7 @@ export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
         <thead className="bg-slate-50 text-[11px] font-semibold tracking-wide text-slate-500 uppercase">
           <tr>
             {HEADERS.map(([label, cls]) => (
-              <th key={label} scope="col" className={`px-1.5 py-1.5 leading-tight ${cls}`}>
+              <th key={label} scope="col" className={`px-1 py-1.5 leading-tight ${cls}`}>
                 {label}
               </th>
             ))}
@@ -167,13 +194,21 @@ export function LineTable({ items, rates, lRates, onAddLine }: LineTableProps) {
               </div>
             </td>
             <td />
-            <td className="px-1.5 py-2 text-right" data-testid="sum-gross">{formatIndian(sums.gross, 3)}</td>
-            <td className="px-1.5 py-2 text-right" data-testid="sum-less">{formatIndian(sums.less, 3)}</td>
-            <td className="px-1.5 py-2 text-right" data-testid="sum-net">{formatIndian(sums.net, 3)}</td>
+            {mixed ? <td colSpan={3} /> : weightCells(metals[0])}
             <td colSpan={5} />
-            <td className="px-1.5 py-2 text-right font-semibold text-ink" data-testid="sum-amount">{formatIndian(sums.amount)}</td>
+            <td className="px-1.5 py-2 text-right font-semibold text-ink" data-testid="sum-amount">{formatIndian(amount)}</td>
             <td />
           </tr>
+          {mixed &&
+            metals.map((w) => (
+              <tr key={w.metal} className="text-xs">
+                <td />
+                <td className="px-1.5 py-1.5 text-right text-slate-500">{w.metal} weights (g)</td>
+                <td />
+                {weightCells(w)}
+                <td colSpan={7} />
+              </tr>
+            ))}
         </tfoot>
       </table>
     </div>

@@ -2,12 +2,26 @@ import { useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
 import { keepDigits, toNumber } from '../../lib/format';
 import { cleanDecimalTyping } from '../../lib/lineEntry';
 import { roundTo } from '../../lib/money';
+import { notify } from '../../lib/notify';
 
 /** Keys a number field never takes. */
 export const REFUSED_NUMBER_KEYS = new Set(['e', 'E', '+', '-']);
 
 export const refuseNumberKeys = (e: KeyboardEvent<HTMLInputElement>) => {
   if (REFUSED_NUMBER_KEYS.has(e.key)) e.preventDefault();
+};
+
+export const AMOUNT_COMMA_HINT = 'Amounts are typed without commas: use a point (.) before the paise.';
+
+/**
+ * The keys an amount field never takes: as `refuseNumberKeys`, and a comma, which could be a
+ * grouping comma or a slipped decimal point; it is refused with a hint instead of guessed.
+ */
+export const refuseAmountKeys = (e: KeyboardEvent<HTMLInputElement>) => {
+  refuseNumberKeys(e);
+  if (e.key !== ',') return;
+  e.preventDefault();
+  notify.info(AMOUNT_COMMA_HINT);
 };
 
 /** A stored number as a field shows it when not being edited: fixed decimals, nothing for 0. */
@@ -47,7 +61,9 @@ export function NumberInput({ value, decimals, onValue, onFocus, onBlur, onKeyDo
         onBlur?.(e);
       }}
       onKeyDown={(e) => {
-        refuseNumberKeys(e);
+        // Weights take a comma as the decimal point; amounts refuse it with a hint.
+        if (decimals === 2) refuseAmountKeys(e);
+        else refuseNumberKeys(e);
         onKeyDown?.(e);
       }}
       onChange={(e) => {

@@ -3,7 +3,7 @@ import { Printer, Save, Wallet } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
 import { Dialog } from '../../components/Dialog';
-import { showMessage } from '../../components/MessageBox';
+import { confirmAction, showMessage } from '../../components/MessageBox';
 import { invoke } from '../../host';
 import { saveBlock, saveFailedMessage, type BillData } from '../../lib/billSave';
 import { localTimestamp } from '../../lib/dates';
@@ -24,6 +24,7 @@ import { modeId, PaymentEntryForm } from './PaymentEntryForm';
 import { RecordedPayments, StatusLines } from './PaymentStatus';
 
 const FOCUS_MS = 50;
+export const DISCARD_PAYMENTS_QUESTION = 'Discard the payments entered?';
 const SAVE_PRINT_ID = 'pay-save-print';
 
 export interface PaymentDialogProps {
@@ -89,6 +90,13 @@ export function PaymentDialog({ open, previousDues, onClose, onSaved }: PaymentD
   }, [open, customerId]);
 
   const change = (partial: Partial<PaymentForm>) => setForm((f) => ({ ...f, ...partial }));
+
+  // Payments typed here are not kept anywhere else: closing asks before dropping them.
+  const close = async () => {
+    const typed = recorded.length > 0 || toNumber(form.amount) > 0;
+    if (typed && !(await confirmAction(DISCARD_PAYMENTS_QUESTION, 'Close the payment', 'Discard', 'Keep'))) return;
+    onClose();
+  };
 
   const add = () => {
     const entry = entryFromForm(form, localTimestamp());
@@ -161,11 +169,11 @@ export function PaymentDialog({ open, previousDues, onClose, onSaved }: PaymentD
       <Dialog
         open={open}
         title="Payment & Settlement"
-        onClose={onClose}
+        onClose={() => void close()}
         width="max-w-4xl"
         footer={
           <>
-            <Button variant="ghost" onClick={onClose}>
+            <Button variant="ghost" onClick={() => void close()}>
               Cancel
             </Button>
             <Button disabled={saving || cashLimit !== null} onClick={() => void save(false)}>

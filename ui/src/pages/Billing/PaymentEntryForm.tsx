@@ -15,7 +15,7 @@ import {
   type PaymentType,
 } from '../../lib/payments';
 import { BankNameField } from './BankNameField';
-import { refuseNumberKeys } from './NumberInput';
+import { refuseAmountKeys } from './NumberInput';
 import { fieldBox, fieldLabel } from './paymentStyles';
 
 export const modeId = (mode: PaymentType) => `pay-mode-${mode.replace('/', '-').toLowerCase()}`;
@@ -53,7 +53,7 @@ export function PaymentEntryForm({ form, onForm, onAdd, onNothingToAdd, amountRe
   };
 
   const onAmountKey = (e: KeyboardEvent<HTMLInputElement>) => {
-    refuseNumberKeys(e);
+    refuseAmountKeys(e);
     if (e.key !== 'Enter') return;
     e.preventDefault();
     if (typedAmount(form.amount) === null) onNothingToAdd();

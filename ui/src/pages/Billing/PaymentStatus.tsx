@@ -79,7 +79,7 @@ export function StatusLines({ amounts, creditDebt, creditLimit, granted, cashLim
               <dd className="text-base font-bold tabular-nums">{formatMoney(s.excess)}</dd>
             </div>
             <p className="text-xs leading-relaxed text-slate-500" data-testid="pay-change-note">
-              {changeNote(s.excess).split('balance_due = 0').flatMap((part, i) => (i === 0 ? [part] : [<code key={i}>balance_due = 0</code>, part]))}
+              {changeNote(s.excess)}
             </p>
           </>
         )}

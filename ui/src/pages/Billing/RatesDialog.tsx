@@ -17,8 +17,9 @@ import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { ratesStore } from '../../stores/ratesStore';
 import { FeedSetup, useFeedAddress } from './FeedSetup';
-import { refuseNumberKeys } from './NumberInput';
+import { refuseAmountKeys } from './NumberInput';
 import { useLiveFeed } from './liveFeed';
+import { cleanDecimalTyping } from '../../lib/lineEntry';
 
 const lText = (value: number) => (value ? String(value) : '');
 
@@ -50,8 +51,8 @@ function LRateField({
           value={value}
           inputMode="decimal"
           placeholder={type === 'percent' ? 'e.g. 12' : 'e.g. 450'}
-          onKeyDown={refuseNumberKeys}
-          onChange={(e) => onValue(e.target.value)}
+          onKeyDown={refuseAmountKeys}
+          onChange={(e) => onValue(cleanDecimalTyping(e.target.value, 2))}
           className="w-full min-w-0 bg-transparent px-2 py-2 text-sm text-ink outline-none"
         />
         <select
@@ -100,6 +101,12 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
     setSilverLType(current.silver.type);
   }, [open]);
 
+  // A shop without a rate sheet types its rates: the dialog opens on manual entry (the switch
+  // still offers to set a sheet up).
+  useEffect(() => {
+    if (open && address === '' && ratesStore.get().live) ratesStore.setLive(false);
+  }, [open, address]);
+
   // Every answer with rates also fills the manual fields.
   useEffect(() => {
     if (!feed.data) return;
@@ -113,7 +120,9 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
   const status = !live
     ? 'Off — enter rates manually'
     : !hasSheet
-      ? 'No live rate sheet is set up.'
+      ? address === undefined
+        ? 'Looking for the live rate sheet…'
+        : 'No live rate sheet is set up.'
       : feed.data
         ? `Auto-refreshes every 15s · updated ${feed.data.at.toLocaleTimeString('en-IN')}`
         : feed.answered
@@ -210,8 +219,9 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
               <TextField
                 label="Gold Rate (22K per gram)"
                 value={gold22}
-                onChange={setGold22}
-                accept="decimal"
+                onChange={(text) => setGold22(cleanDecimalTyping(text, 2))}
+                onKeyDown={refuseAmountKeys}
+                inputMode="decimal"
                 placeholder="e.g. 7450"
                 required
                 autoFocus
@@ -219,8 +229,9 @@ export function RatesDialog({ open, closable, onClose }: RatesDialogProps) {
               <TextField
                 label="Silver Rate (per gram)"
                 value={silver}
-                onChange={setSilver}
-                accept="decimal"
+                onChange={(text) => setSilver(cleanDecimalTyping(text, 2))}
+                onKeyDown={refuseAmountKeys}
+                inputMode="decimal"
                 placeholder="e.g. 90"
                 required
               />

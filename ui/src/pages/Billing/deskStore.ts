@@ -53,3 +53,15 @@ export function clearBillKeepingHeader() {
 
 // Ctrl+N empties the bill wherever it is pressed, also while another screen is shown.
 clearBillInProgress.listen(clearDesk);
+
+/**
+ * Whether the cashier typed a line's making charge, for lines made in this window (by line id):
+ * false for a line made on the desk with the L rate or the last line's charge, true once the
+ * charge or its type is typed. Lines of a stored bill are not listed.
+ */
+const makingTyped = new Map<string, boolean>();
+
+export const makingTypedOn = (lineId: string): boolean | undefined => makingTyped.get(lineId);
+export const markMaking = (lineId: string, typed: boolean) => void makingTyped.set(lineId, typed);
+/** A line that became a stock piece carries the piece's charge: it is compared, as a stored line's is. */
+export const forgetMaking = (lineId: string) => void makingTyped.delete(lineId);

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { billDateToTimestamp } from '../../lib/dates';
+import { billDateToTimestamp, localDate } from '../../lib/dates';
 import { dbQuery } from '../../lib/db';
-import { deskRates, type BillDateRates, type DeskRates, type TodayRates } from '../../lib/rates';
+import { deskRateNotes, deskRates, type BillDateRates, type DeskRates, type TodayRates } from '../../lib/rates';
 import type { EditingBill } from '../../stores/billStore';
 import { ratesStore } from '../../stores/ratesStore';
 import { proposeBillNumber, readPreviousDues, readSalesPeople, type Query, type SalesPerson } from './deskData';
@@ -40,12 +40,14 @@ export function useOpeningReads(): { salesPeople: SalesPerson[] } {
 /** The day (YYYY-MM-DD) a typed bill date stands for; today when it does not read as a date. */
 export const billDay = (typed: string) => billDateToTimestamp(typed).slice(0, 10);
 
-/** The rates offered on lines: the bill date's rates at 97%, falling back to today's. */
-export function useDeskRates(billDate: string, today: TodayRates): DeskRates {
+/** The rates offered on lines: the bill date's rates at 97%, falling back to today's; and how, in words. */
+export function useDeskRates(billDate: string, today: TodayRates): { rates: DeskRates; notes: { gold: string; silver: string } } {
   const day = billDay(billDate);
   const [onDay, setOnDay] = useState<BillDateRates>(null);
   useLatest(() => ratesStore.ratesOn(day), [day, today.gold22, today.silver], setOnDay);
-  return useMemo(() => deskRates(today, onDay), [today, onDay]);
+  const rates = useMemo(() => deskRates(today, onDay), [today, onDay]);
+  const notes = useMemo(() => deskRateNotes(today, onDay, day === localDate(new Date())), [today, onDay, day]);
+  return { rates, notes };
 }
 
 /** The number offered for a new bill; a stored bill being edited keeps its own. */

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { focusKindOf } from '../../shell/keyboard';
 import { billingHotkey, focusCustomerField } from '../../shell/signals';
 
 export const CUSTOMER_FIELD_ID = 'customer-search-input';
@@ -23,14 +24,29 @@ export function focusIsNowhere(): boolean {
 
 export interface DeskKeyActions {
   newLine: () => void;
+  search: () => void;
   payment: () => void;
   preview: () => void;
 }
 
+/** A modal dialog (the desk's own or a message) holds the keyboard. */
+const dialogOpen = () => document.querySelector('[role="dialog"][aria-modal="true"]') !== null;
+
 /**
- * The desk's keys outside its fields: hotkey N adds a line, F3 goes to the customer, F4 opens the
- * payment, F10 the print preview of the bill in progress; the shell's request focuses the
- * customer field, and Enter with the focus nowhere does too.
+ * The desk's function keys that also work while a desk field has the focus (outside fields the
+ * window-wide key handler sends them): F2 the stock search, F4 the payment.
+ */
+export function deskFieldKey(e: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' | 'metaKey' | 'shiftKey'>, focus: ReturnType<typeof focusKindOf>, inDialog: boolean): 'F2' | 'F4' | null {
+  if (e.ctrlKey || e.altKey || e.metaKey || e.shiftKey || inDialog) return null;
+  if (e.key !== 'F2' && e.key !== 'F4') return null;
+  return focus === 'text' || focus === 'multiline' || focus === 'select' ? e.key : null;
+}
+
+/**
+ * The desk's keys: hotkey N adds a line, F2 opens the stock search, F3 goes to the customer, F4
+ * opens the payment, F10 the print preview of the bill in progress; F2 and F4 work in the desk's
+ * fields too. The shell's request focuses the customer field, and Enter with the focus nowhere
+ * does too.
  */
 export function useDeskKeys(actions: DeskKeyActions) {
   const act = useRef(actions);
@@ -47,12 +63,20 @@ export function useDeskKeys(actions: DeskKeyActions) {
     };
     const offHotkey = billingHotkey.listen((key) => {
       if (key === 'N') act.current.newLine();
+      else if (key === 'F2') act.current.search();
       else if (key === 'F3') focusCustomer();
       else if (key === 'F4') act.current.payment();
       else if (key === 'F10') act.current.preview();
     });
     const offFocus = focusCustomerField.listen(() => later(focusCustomer, FOCUS_ON_REQUEST_MS));
     const onKey = (e: KeyboardEvent) => {
+      const fieldKey = e.defaultPrevented ? null : deskFieldKey(e, focusKindOf(document.activeElement), dialogOpen());
+      if (fieldKey) {
+        e.preventDefault();
+        if (fieldKey === 'F2') act.current.search();
+        else act.current.payment();
+        return;
+      }
       if (e.key !== 'Enter' || e.defaultPrevented || e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
       if (!focusIsNowhere()) return;
       e.preventDefault();
