@@ -7,4 +7,3 @@ WHERE id <> ?4
   AND ((?1 <> '' AND trim(phone) = ?1)
        OR (?2 <> '' AND upper(trim(pan_number)) = ?2)
        OR (?3 <> '' AND upper(trim(gstin)) = ?3))
-ORDER BY name, id

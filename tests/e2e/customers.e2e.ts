@@ -56,6 +56,8 @@ const route = () => new URL(page.url()).hash.replace(/^#/, '') || '/';
 const dialog = (name: string) => page.getByRole('dialog', { name });
 const tableRows = () => page.getByTestId('customer-table').locator('tbody tr:not([aria-hidden])');
 const totalText = async () => (await everyone()).length.toLocaleString('en-IN');
+/** How the directory's list names its length. */
+const listed = (n: number) => (n === 1 ? '1 customer' : `${n.toLocaleString('en-IN')} customers`);
 
 async function expectMessage(text: string) {
   const box = dialog('Cannot continue');
@@ -190,8 +192,8 @@ describe('customers in a browser', () => {
     for (const type of stored) {
       await page.getByLabel('Customer type').selectOption(type);
       const ofType = all.filter((c) => typeOf(c) === type);
-      await expect.poll(() => page.getByTestId('customer-table').getAttribute('aria-label')).toBe(`${ofType.length} customers`);
-      expect(await tableRows().first().textContent()).toContain(ofType[0]!.name);
+      await expect.poll(() => page.getByTestId('customer-table').getAttribute('aria-label')).toBe(listed(ofType.length));
+      await expect.poll(() => tableRows().first().textContent()).toContain(ofType[0]!.name);
     }
     await page.getByLabel('Customer type').selectOption({ label: 'All Tiers' });
 
@@ -403,7 +405,7 @@ describe('customers in a browser', () => {
     await openDirectory();
     await search('paging');
     const table = page.getByTestId('customer-table');
-    await expect.poll(() => table.getAttribute('aria-label')).toBe('230 customers');
+    await expect.poll(() => table.getAttribute('aria-label')).toBe(listed(230));
     await expect.poll(() => tableRows().first().textContent()).toContain('Paging Customer 001');
     // The last rows come from the third page, read when they scroll into view.
     await table.evaluate((el) => (el.scrollTop = el.scrollHeight));

@@ -3,6 +3,8 @@
 // dialog's duplicate check, and the permissions the reads and writes name.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "db/bind.hpp"
 #include "db/catalogue.hpp"
 #include "db_support.hpp"
@@ -183,9 +185,23 @@ TEST_F(CustomerSearch, FindsByWordsOfTheNamePhoneDigitsAndCityExactNameFirst) {
       {"as\"ha", ""},              // a quote is text, not search syntax
       {"asha*", "c1,c4"},
       {"zzz", ""},
+      // One or two letters: read in name order along the name index.
+      {"ra", "c4,c2,c5,c3"},
+      {"r", "c4,c2,c5,c3"},
+      {"p", "c1,c6,c3"},                 // a name's word, or the city
+      {"zz", ""},
   };
   for (const auto& k : cases) EXPECT_EQ(ids("customers/search", {k.text, "50"}), k.found) << k.text;
   EXPECT_EQ(ids("customers/search", {"ravi", "2"}), "c2,c5");  // at most the limit
+  EXPECT_EQ(ids("customers/search", {"r", "2"}), "c4,c2");
+
+  // A customer named exactly one or two letters still comes first, however they are typed.
+  app->db.with([](db::Connection& c) {
+    c.exec("INSERT INTO customers (id, name, phone) VALUES ('c7', 'Om', '7000000007'), ('c8', 'Aarti Om', "
+           "'7000000008'), ('c9', 'Omkar', '7000000009')");
+  });
+  for (const char* typed : {"om", "OM", " Om "}) EXPECT_EQ(ids("customers/search", {typed, "50"}), "c7,c8,c9") << typed;
+  EXPECT_EQ(ids("customers/search", {"om", "2"}), "c7,c8");
 }
 
 TEST_F(CustomerSearch, DirectoryPagesFilterSortAndCountTheSameCustomers) {
@@ -251,8 +267,10 @@ TEST_F(CustomerSearch, SameKeysFindsOtherCustomersWithThePhonePanOrGstin) {
   for (const auto& k : cases) {
     auto r = run("db_query", owner, statement("customers/same_keys"), {k.phone, k.pan, k.gstin, k.except});
     ASSERT_TRUE(r.ok()) << r.error();
+    std::set<std::string> found;
+    for (const auto& row : r.value()) found.insert(row["id"].get<std::string>());
     std::string out;
-    for (const auto& row : r.value()) out += (out.empty() ? "" : ",") + row["id"].get<std::string>();
+    for (const auto& id : found) out += (out.empty() ? "" : ",") + id;
     EXPECT_EQ(out, k.found) << k.phone << " " << k.pan << " " << k.gstin << " except " << k.except;
   }
 }
