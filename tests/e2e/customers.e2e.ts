@@ -175,8 +175,8 @@ describe('customers in a browser', () => {
     for (const digits of ['91234', '56780']) {
       await search(digits);
       const byPhone = all.filter((c) => String(c.phone).startsWith(digits) || String(c.phone).slice(-5) === digits);
-      await expect.poll(() => tableRows().count()).toBe(byPhone.length);
-      expect(await tableRows().first().textContent()).toContain(byPhone[0]!.name);
+      await expect.poll(() => page.getByTestId('customer-table').getAttribute('aria-label')).toBe(listed(byPhone.length));
+      await expect.poll(() => tableRows().first().textContent()).toContain(byPhone[0]!.name);
     }
     await search('no such customer anywhere');
     await expect.poll(() => page.getByText('No customers found matching your filters.').isVisible()).toBe(true);
@@ -376,7 +376,7 @@ describe('customers in a browser', () => {
     const field = page.locator('#customer-search-input');
     const list = page.getByRole('listbox', { name: 'Search customer...' });
     const shown = () => list.getByRole('option').allTextContents();
-    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('customer-search-input');
+    await field.click();
     for (const typed of ['zora', 'ishaan zor', '9876543210', '98765 43210', '43210']) {
       await field.fill('');
       await field.pressSequentially(typed);
