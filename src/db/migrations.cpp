@@ -104,7 +104,8 @@ constexpr std::array<SpeedIndex, 21> kSpeedIndexes = {{
     {"idx_audit_time", "audit_log", "timestamp", "(timestamp)"},
     // Today's rates and the latest L rates.
     {"idx_rates_date", "gold_rates", "date,created_at", "(date, created_at)"},
-    // The customer list, read page by page in name order.
+    // The customer list, read page by page in name order; the customer field's search for one or
+    // two letters walks it by name (customers/search names it).
     {"idx_customers_name", "customers", "name", "(name, id)"},
     // The directory's other orders (most points, newest) and its type filter's list of types.
     {"idx_customers_points", "customers", "loyalty_points,name", "(loyalty_points DESC, name, id)"},
