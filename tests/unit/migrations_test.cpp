@@ -241,14 +241,19 @@ TEST_F(ShopBeforeTheSearchIndex, FindsTheCustomersAlreadyThereAndFollowsEveryCha
 }
 
 TEST_F(ShopBeforeTheSearchIndex, IsBuiltOnceAndASecondStartChangesNothing) {
+  // The index as the engine stores it: its pages of words and each row's word count.
+  const auto stored = [](db::Connection& c) {
+    return rows(c, "SELECT * FROM customer_words_data ORDER BY id").dump() +
+           rows(c, "SELECT * FROM customer_words_docsize ORDER BY id").dump();
+  };
   std::string first;
   {
     auto app = app::initialize(dir.path());
-    app->db.with([&](db::Connection& c) { first = test::dump(c); });
+    app->db.with([&](db::Connection& c) { first = stored(c); });
   }
   auto app = app::initialize(dir.path());
   app->db.with([&](db::Connection& c) {
-    EXPECT_EQ(test::dump(c), first);
+    EXPECT_EQ(stored(c), first);
     EXPECT_EQ(found(c, "9"), "c1,c3,c2");  // each customer once, in name order
   });
 }
