@@ -70,7 +70,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 20> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 23> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -104,8 +104,13 @@ constexpr std::array<SpeedIndex, 20> kSpeedIndexes = {{
     {"idx_audit_time", "audit_log", "timestamp", "(timestamp)"},
     // Today's rates and the latest L rates.
     {"idx_rates_date", "gold_rates", "date,created_at", "(date, created_at)"},
-    // The customer list, read page by page in name order.
+    // The customer list, read page by page in name order; the customer field's search for one or
+    // two letters walks it by name (customers/search names it).
     {"idx_customers_name", "customers", "name", "(name, id)"},
+    // The directory's other orders (most points, newest) and its type filter's list of types.
+    {"idx_customers_points", "customers", "loyalty_points,name", "(loyalty_points DESC, name, id)"},
+    {"idx_customers_newest", "customers", "created_at,name", "(created_at DESC, name, id)"},
+    {"idx_customers_tier", "customers", "tier", "(tier)"},
     // The piece a HUID typed on a bill line names, and the piece a saved line sold.
     {"idx_items_huid", "items", "huid", "(UPPER(TRIM(huid)))"},
     // The piece a tag scanned on the desk names: its barcode first, then its SKU (then its HUID).
@@ -137,10 +142,34 @@ constexpr const char* kDeskReadsCustomers =
     "WHERE id IN ('cashier', 'manager') AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' "
     "ELSE 0 END";
 
+// The words the customer picker and directory search by: every word of the name, the phone as
+// stored and as bare digits with its last ten (the number without a country code), five and four
+// digits (cashiers type either end), and the city's words. An FTS5 index keyed by the customer's
+// rowid, reading its text from a view so that it can be rebuilt from the table at any time;
+// triggers keep it in step with every insert, delete and change of name, phone or city (a bill's
+// points or advance do not touch it). Rowids of customers never change here: nothing runs VACUUM,
+// and backups copy the file page for page; should one ever change, a 'rebuild' sets the index right.
+//
+// The columns the index holds, taken from the row `row` ("new.", "old." or "" for the table).
+std::string customer_words_values(std::string_view row) {
+  const auto digits =
+      fmt::format("replace(replace(replace(replace(COALESCE({}phone, ''), ' ', ''), '-', ''), '+', ''), '.', '')", row);
+  return fmt::format(
+      "COALESCE({0}name, ''), COALESCE({0}phone, '') || ' ' || {1} || ' ' || substr({1}, -10) || ' ' || "
+      "substr({1}, -5) || ' ' || substr({1}, -4), COALESCE({0}city, '')",
+      row, digits);
+}
+
 bool has_column(Connection& conn, std::string_view table, std::string_view column) {
   Statement st(conn, "SELECT COUNT(*) > 0 FROM pragma_table_info(?1) WHERE name = ?2");
   st.bind_text(1, table);
   st.bind_text(2, column);
+  return st.step() && st.column_int(0) != 0;
+}
+
+bool has_table(Connection& conn, std::string_view name) {
+  Statement st(conn, "SELECT COUNT(*) > 0 FROM sqlite_master WHERE name = ?1");
+  st.bind_text(1, name);
   return st.step() && st.column_int(0) != 0;
 }
 
@@ -168,6 +197,42 @@ void record(Connection& conn, int version) {
 }
 
 }  // namespace
+
+void add_customer_words(Connection& conn) {
+  if (!has_columns(conn, "customers", "name,phone,city")) return;
+  const auto remove_old = fmt::format(
+      "INSERT INTO customer_words (customer_words, rowid, name, phone, city) VALUES ('delete', old.rowid, {});",
+      customer_words_values("old."));
+  const auto add_new = fmt::format("INSERT INTO customer_words (rowid, name, phone, city) VALUES (new.rowid, {});",
+                                   customer_words_values("new."));
+  // The index, its triggers and its words for the customers already there land together: a file
+  // never has an index that misses some of them.
+  const bool made = !has_table(conn, "customer_words");
+  exec_one(conn, "SAVEPOINT customer_words");
+  try {
+    exec_one(conn, fmt::format("CREATE VIEW IF NOT EXISTS customer_words_source (rowid, name, phone, city) AS "
+                               "SELECT rowid, {} FROM customers",
+                               customer_words_values("")));
+    exec_one(conn,
+             "CREATE VIRTUAL TABLE IF NOT EXISTS customer_words USING fts5(name, phone, city, "
+             "content = 'customer_words_source', tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3')");
+    exec_one(conn, fmt::format("CREATE TRIGGER IF NOT EXISTS customer_words_insert AFTER INSERT ON customers "
+                               "BEGIN {} END",
+                               add_new));
+    exec_one(conn, fmt::format("CREATE TRIGGER IF NOT EXISTS customer_words_delete AFTER DELETE ON customers "
+                               "BEGIN {} END",
+                               remove_old));
+    exec_one(conn, fmt::format("CREATE TRIGGER IF NOT EXISTS customer_words_update AFTER UPDATE OF name, phone, city "
+                               "ON customers BEGIN {} {} END",
+                               remove_old, add_new));
+    if (made) exec_one(conn, "INSERT INTO customer_words (customer_words) VALUES ('rebuild')");
+  } catch (...) {
+    exec_one(conn, "ROLLBACK TO customer_words");
+    exec_one(conn, "RELEASE customer_words");
+    throw;
+  }
+  exec_one(conn, "RELEASE customer_words");
+}
 
 std::span<const std::string_view> speed_index_names() {
   static const auto names = [] {
@@ -219,6 +284,7 @@ void migrate(Connection& conn) {
     record(conn, kDeskReadsCustomersVersion);
   }
   add_speed_indexes(conn);
+  add_customer_words(conn);
 }
 
 void repair_values(Connection& conn) {

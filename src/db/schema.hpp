@@ -32,6 +32,11 @@ void repair_values(Connection& conn);
 void add_speed_indexes(Connection& conn);
 std::span<const std::string_view> speed_index_names();
 
+// The customers' search words (an FTS5 index with its source view and triggers), built for the
+// customers already there when the index is made; left out on an odd older file without a city
+// column.
+void add_customer_words(Connection& conn);
+
 // create_schema, then migrate: what start-up runs right after opening the file.
 void bring_up_to_date(Connection& conn);
 

@@ -56,6 +56,8 @@ const route = () => new URL(page.url()).hash.replace(/^#/, '') || '/';
 const dialog = (name: string) => page.getByRole('dialog', { name });
 const tableRows = () => page.getByTestId('customer-table').locator('tbody tr:not([aria-hidden])');
 const totalText = async () => (await everyone()).length.toLocaleString('en-IN');
+/** How the directory's list names its length. */
+const listed = (n: number) => (n === 1 ? '1 customer' : `${n.toLocaleString('en-IN')} customers`);
 
 async function expectMessage(text: string) {
   const box = dialog('Cannot continue');
@@ -169,17 +171,30 @@ describe('customers in a browser', () => {
     const all = await everyone();
     await search('ZORAWAR');
     await expect.poll(() => tableRows().allTextContents()).toEqual([expect.stringContaining('Ishaan Zorawar')]);
-    await search('91234');
-    const byPhone = all.filter((c) => c.name.toLowerCase().includes('91234') || String(c.phone).includes('91234'));
-    await expect.poll(() => tableRows().count()).toBe(byPhone.length);
-    expect(await tableRows().first().textContent()).toContain(byPhone[0]!.name);
+    // A phone is found by its first digits or its last five, as "91234 56780" reads.
+    for (const digits of ['91234', '56780']) {
+      await search(digits);
+      const byPhone = all.filter((c) => String(c.phone).startsWith(digits) || String(c.phone).slice(-5) === digits);
+      await expect.poll(() => page.getByTestId('customer-table').getAttribute('aria-label')).toBe(listed(byPhone.length));
+      await expect.poll(() => tableRows().first().textContent()).toContain(byPhone[0]!.name);
+    }
     await search('no such customer anywhere');
     await expect.poll(() => page.getByText('No customers found matching your filters.').isVisible()).toBe(true);
     await search('');
 
-    await page.getByLabel('Customer type').selectOption({ label: 'Wholesale / B2B' });
-    const wholesale = all.filter((c) => (c.tier || c.customer_type || 'Retail') === 'Wholesale');
-    await expect.poll(() => tableRows().count()).toBe(wholesale.length);
+    // The type filter offers the types the customers have, each of which finds its customers.
+    const typeOf = (c: Record<string, any>) => (String(c.tier ?? '').trim() === '' ? 'Retail' : String(c.tier));
+    const stored = [...new Set(all.map(typeOf))];
+    const offered = await page.getByLabel('Customer type').locator('option').evaluateAll((os) => os.map((o) => (o as HTMLOptionElement).value));
+    expect(offered[0]).toBe('');
+    expect([...offered.slice(1)].sort()).toEqual([...stored].sort());
+    expect(await page.getByLabel('Customer type').locator('option').allTextContents()).toContain('Wholesale / B2B');
+    for (const type of stored) {
+      await page.getByLabel('Customer type').selectOption(type);
+      const ofType = all.filter((c) => typeOf(c) === type);
+      await expect.poll(() => page.getByTestId('customer-table').getAttribute('aria-label')).toBe(listed(ofType.length));
+      await expect.poll(() => tableRows().first().textContent()).toContain(ofType[0]!.name);
+    }
     await page.getByLabel('Customer type').selectOption({ label: 'All Tiers' });
 
     await page.getByLabel('Sort').selectOption({ label: 'Sort: Highest Points' });
@@ -221,17 +236,33 @@ describe('customers in a browser', () => {
     await expect.poll(() => entryTexts(history)).toEqual(['Invoice EST-E2E-2', 'Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1', 'Invoice E2E-1']);
     expect(await page.getByText('Total Remaining').locator('..').textContent()).toContain('₹12,000.00');
     expect(await history.textContent()).toContain('Credit Pending');
-    expect(await history.textContent()).toContain('-₹52,000.00');
+    // A sale reads as a sale: its amount, no minus.
+    expect(await history.textContent()).toContain('Sale');
+    expect(await history.textContent()).toContain('₹52,000.00');
+    expect(await history.textContent()).not.toContain('-₹52,000.00');
+    expect(await history.textContent()).not.toContain('Purchase');
     expect(await history.textContent()).toContain('+₹40,000.00');
 
-    await page.getByRole('tab', { name: 'Purchases' }).click();
+    await page.getByRole('tab', { name: 'Sales' }).click();
     await expect.poll(() => entryTexts(history)).toEqual(['Invoice EST-E2E-2', 'Invoice E2E-1']);
     await page.getByRole('tab', { name: 'Transactions' }).click();
     await expect.poll(() => entryTexts(history)).toEqual(['Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1']);
     await page.getByRole('tab', { name: 'All Activity' }).click();
-    await page.getByLabel('From', { exact: true }).fill('2026-11-20');
-    await page.getByLabel('To', { exact: true }).fill('2026-11-22');
+    // Days are typed day first; the calendar beside the field writes them the same way.
+    await page.getByLabel('From', { exact: true }).fill('20/11/2026');
+    await page.getByLabel('To', { exact: true }).fill('22/11/2026');
     await expect.poll(() => entryTexts(history)).toEqual(['Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1', 'Invoice E2E-1']);
+    await page.getByLabel('To', { exact: true }).fill('01/11/2026'); // the calendar opens on that month
+    await page.getByRole('button', { name: 'Open calendar' }).nth(1).click();
+    await page.getByRole('button', { name: '22 November 2026' }).click();
+    expect(await page.getByLabel('To', { exact: true }).inputValue()).toBe('22/11/2026');
+    await expect.poll(() => entryTexts(history)).toEqual(['Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1', 'Invoice E2E-1']);
+    // A month-first date is no date: the field says so and the range stays open at that end.
+    await page.getByLabel('From', { exact: true }).fill('11/20/2026');
+    expect(await page.getByLabel('From', { exact: true }).getAttribute('aria-invalid')).toBe('true');
+    await expect.poll(() => entryTexts(history)).toEqual(['Old Gold (Gold 22K)', 'Payment (Cash) for E2E-1', 'Invoice E2E-1']);
+    await page.getByLabel('From', { exact: true }).fill('20/11/2026');
+    await page.screenshot({ path: join(artifacts, 'customer-history-range.png') });
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export Excel' }).click()]);
     expect(download.suggestedFilename()).toMatch(/^Customer_Ledger_Ishaan Zorawar_\d+\.csv$/);
@@ -239,12 +270,12 @@ describe('customers in a browser', () => {
       'Date,Type,Description,Ref Number,Amount\n' +
         `"22 Nov 2026, 12:00 PM","URD","Old Gold (Gold 22K)","${urd.value.urdNumber}","Rs. 14,000.00"\n` +
         '"20 Nov 2026, 11:20 AM","Payment","Payment (Cash) for E2E-1","E2E-1","Rs. 40,000.00"\n' +
-        '"20 Nov 2026, 11:15 AM","Purchase","Invoice E2E-1","E2E-1","Rs. 52,000.00"\n',
+        '"20 Nov 2026, 11:15 AM","Sale","Invoice E2E-1","E2E-1","Rs. 52,000.00"\n',
     );
     await expect.poll(() => page.getByText("Exported Ishaan Zorawar's Ledger to Excel").isVisible()).toBe(true);
 
-    await page.getByLabel('From', { exact: true }).fill('2025-01-01');
-    await page.getByLabel('To', { exact: true }).fill('2025-01-31');
+    await page.getByLabel('From', { exact: true }).fill('01/01/2025');
+    await page.getByLabel('To', { exact: true }).fill('31/01/2025');
     await expect.poll(() => page.getByText('No activity found for this customer.').isVisible()).toBe(true);
     await page.getByRole('button', { name: 'Clear', exact: true }).click();
     await expect.poll(() => entryTexts(history)).toHaveLength(4);
@@ -337,6 +368,53 @@ describe('customers in a browser', () => {
     expect((await everyone()).some((c) => c.name === 'Asha Quintal')).toBe(false);
     const total = await totalText();
     await expect.poll(() => page.getByText(`Total Customers: ${total}`).isVisible()).toBe(true);
+  });
+
+  it("finds a customer in the desk's customer field by name and by phone, and takes one with Enter", async () => {
+    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Billing' }).click();
+    await expect.poll(() => route()).toBe('/dashboard');
+    const field = page.locator('#customer-search-input');
+    const list = page.getByRole('listbox', { name: 'Search customer...' });
+    const shown = () => list.getByRole('option').allTextContents();
+    await field.click();
+    for (const typed of ['zora', 'ishaan zor', '9876543210', '98765 43210', '43210']) {
+      await field.fill('');
+      await field.pressSequentially(typed);
+      // The list shows the answer to the text typed last, never an older one.
+      await expect.poll(() => list.getAttribute('data-answered')).toBe(typed);
+      await expect.poll(shown).toContainEqual(expect.stringContaining('Ishaan Zorawar'));
+    }
+    await page.screenshot({ path: join(artifacts, 'customer-picker.png') });
+    await field.fill('');
+    await field.pressSequentially('zorawar');
+    await expect.poll(shown).toEqual([expect.stringContaining('Ishaan Zorawar'), 'Create "zorawar"']);
+    await field.press('Enter');
+    await expect.poll(() => field.inputValue()).toBe('Ishaan Zorawar');
+    expect(await page.evaluate(() => document.activeElement?.id)).not.toBe('customer-search-input');
+
+    // Nobody by that name: the entry that creates them is offered.
+    await field.fill('');
+    await field.pressSequentially('Qwzx Nobody');
+    await expect.poll(shown).toEqual(['Create "Qwzx Nobody"']);
+    await field.fill('');
+    await field.press('Escape');
+  });
+
+  it('reads the directory page by page as it scrolls', async () => {
+    for (let i = 1; i <= 230; i++) await insertCustomer(`Paging Customer ${String(i).padStart(3, '0')}`, `70000${String(i).padStart(5, '0')}`);
+    await openDirectory();
+    await search('paging');
+    const table = page.getByTestId('customer-table');
+    await expect.poll(() => table.getAttribute('aria-label')).toBe(listed(230));
+    await expect.poll(() => tableRows().first().textContent()).toContain('Paging Customer 001');
+    // The last rows come from the third page, read when they scroll into view.
+    await table.evaluate((el) => (el.scrollTop = el.scrollHeight));
+    await expect.poll(() => table.getByText('Paging Customer 230').isVisible()).toBe(true);
+    await page.screenshot({ path: join(artifacts, 'customers-directory-paged.png') });
+    // Every word typed narrows: "23" starts only the number 230.
+    await search('paging customer 23');
+    await expect.poll(() => tableRows().allTextContents()).toEqual([expect.stringContaining('Paging Customer 230')]);
+    await search('');
   });
 
   it('lets only roles that hold the permission read and write customers', async () => {

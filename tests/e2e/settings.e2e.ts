@@ -188,7 +188,11 @@ describe('settings', () => {
     await page.getByLabel('Module').selectOption('auth');
     await expect.poll(() => page.getByText('480 entries shown — the oldest is reached.').isVisible()).toBe(true);
     expect(await rows.first().locator('td').nth(4).textContent()).toBe('S-479');
-    expect(await rows.first().locator('td').nth(1).textContent()).toBe(adminId);
+    // Who did it reads as the user's name, with the id on hover.
+    const who = rows.first().locator('td').nth(1);
+    expect(newest.user_name).toBeTruthy();
+    expect(await who.textContent()).toBe(newest.user_name);
+    expect(await who.locator('[title]').getAttribute('title')).toBe(adminId);
     await page.getByLabel('Search audit logs').fill('S-12');
     await expect.poll(() => rows.locator('td:nth-child(5)').allTextContents()).toEqual(['S-129', 'S-128', 'S-127', 'S-126', 'S-125', 'S-124', 'S-123', 'S-122', 'S-121', 'S-120', 'S-12']);
     await page.screenshot({ path: join(artifacts, 'settings-audit.png') });

@@ -1,6 +1,8 @@
 // The audit screen's statements: paging back through the log with its filters.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "db/catalogue.hpp"
 #include "db_support.hpp"
 
@@ -72,6 +74,19 @@ TEST_F(AuditStatements, FiltersByModuleAndByTextInActionUserOrReference) {
   // A stretch reads at most its size in rows whatever the filters keep, so a rare filter costs
   // several short reads, never one long one.
   for (const auto& c : cases) EXPECT_EQ(walk(c.module, c.search, 2), std::make_pair(c.ids, 4)) << c.module << "/" << c.search;
+}
+
+// Each row names its user as the users list has them now; a user the list no longer holds (or
+// none) gives no name, and the row keeps its id. The text filter finds a row by the name too.
+TEST_F(AuditStatements, RowsCarryTheirUsersNameAndAreFoundByIt) {
+  std::map<std::string, Json> names;
+  for (const auto& row : owner_query("audit/page", Json::array({"", "", "9999", "", "100"}))) {
+    names[row.at("id").get<std::string>()] = row.at("user_name");
+  }
+  EXPECT_EQ(names, (std::map<std::string, Json>{
+                       {"a", "Owner"}, {"b", nullptr}, {"c", "Owner"}, {"d", nullptr}, {"e", "Owner"}, {"f", nullptr}}));
+  EXPECT_EQ(walk("", "owner", 2), std::make_pair(std::vector<std::string>{"e", "c", "a"}, 4));
+  EXPECT_EQ(walk("billing", "own", 500).first, (std::vector<std::string>{"e", "c", "a"}));
 }
 
 TEST_F(AuditStatements, ModulesListsEachNamedModuleOnce) {

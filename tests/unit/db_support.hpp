@@ -44,7 +44,11 @@ inline std::string dump(db::Connection& c) {
   for (const auto& obj : rows(c, "SELECT type, name, sql FROM sqlite_master ORDER BY name")) {
     out += obj.dump() + "\n";
     if (obj["type"] == "table") {
-      out += rows(c, "SELECT * FROM \"" + obj["name"].get<std::string>() + "\" ORDER BY rowid").dump() + "\n";
+      // Tables without a rowid (the search index keeps some) in the order of their key.
+      const bool rowid = obj["sql"].is_string() && obj["sql"].get<std::string>().find("WITHOUT ROWID") == std::string::npos;
+      out += rows(c, "SELECT * FROM \"" + obj["name"].get<std::string>() + "\" ORDER BY " + (rowid ? "rowid" : "1"))
+                 .dump() +
+             "\n";
     }
   }
   return out;

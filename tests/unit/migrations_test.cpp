@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/schema.hpp"
 #include "db_support.hpp"
 
 using namespace orv;
@@ -177,6 +178,83 @@ TEST_F(OlderFile, ASecondStartAfterTheMigrationChangesNothing) {
   app->db.with([&](db::Connection& c) {
     EXPECT_EQ(test::dump(c), migrated);
     EXPECT_EQ(bill(c, "p_old")["bill_number"], "PUR-p_old");
+  });
+}
+
+// A shop from before the customer search index: its customers are found the first time it starts
+// with the index, and every later insert, change and delete keeps the index in step.
+class ShopBeforeTheSearchIndex : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+
+  void SetUp() override {
+    auto c = db::Connection::open(dir.path() / "orvenil.db");
+    db::create_schema(c);
+    c.exec(R"(
+      INSERT INTO customers (id, name, phone, city, created_at) VALUES
+        ('c1', 'Asha Mehta', '9876543210', 'Pune', '2024-01-01T10:00:00'),
+        ('c2', 'Ravi Patil', '9123456780', 'Nashik', '2024-01-01T10:00:00'),
+        ('c3', 'Meena Rao', '9000012345', NULL, '2024-01-01T10:00:00');
+    )");
+    ASSERT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'customer_words'"), 0);
+  }
+
+  // The ids the search statement finds for `text`, in its order.
+  static std::string found(db::Connection& c, const std::string& text) {
+    std::string ids;
+    for (const auto& r : rows(c, test::catalogue_statement("customers/search"), {text, "50"})) {
+      ids += (ids.empty() ? "" : ",") + r["id"].get<std::string>();
+    }
+    return ids;
+  }
+};
+
+TEST_F(ShopBeforeTheSearchIndex, FindsTheCustomersAlreadyThereAndFollowsEveryChange) {
+  auto app = app::initialize(dir.path());
+  app->db.with([&](db::Connection& c) {
+    EXPECT_EQ(found(c, "asha"), "c1");
+    EXPECT_EQ(found(c, "98765"), "c1");
+    EXPECT_EQ(found(c, "nashik"), "c2");
+    EXPECT_EQ(found(c, "12345"), "c3");
+
+    c.exec("INSERT INTO customers (id, name, phone, city) VALUES ('c4', 'Kiran Shah', '8000000004', 'Surat')");
+    EXPECT_EQ(found(c, "kiran"), "c4");
+
+    c.exec("UPDATE customers SET name = 'Asha Joshi', phone = '9811111111', city = 'Thane' WHERE id = 'c1'");
+    EXPECT_EQ(found(c, "mehta"), "");
+    EXPECT_EQ(found(c, "98765"), "");
+    EXPECT_EQ(found(c, "pune"), "");
+    EXPECT_EQ(found(c, "joshi"), "c1");
+    EXPECT_EQ(found(c, "thane"), "c1");
+    EXPECT_EQ(found(c, "11111"), "c1");
+
+    // A bill's points or advance change no word.
+    c.exec("UPDATE customers SET loyalty_points = 40, advance_balance = 100, tier = 'gold' WHERE id = 'c2'");
+    EXPECT_EQ(found(c, "ravi"), "c2");
+
+    c.exec("DELETE FROM customers WHERE id = 'c3'");
+    EXPECT_EQ(found(c, "meena"), "");
+
+    // The index agrees with the customers as they are now, word for word.
+    EXPECT_NO_THROW(c.exec("INSERT INTO customer_words (customer_words, rank) VALUES ('integrity-check', 1)"));
+  });
+}
+
+TEST_F(ShopBeforeTheSearchIndex, IsBuiltOnceAndASecondStartChangesNothing) {
+  // The index as the engine stores it: its pages of words and each row's word count.
+  const auto stored = [](db::Connection& c) {
+    return rows(c, "SELECT * FROM customer_words_data ORDER BY id").dump() +
+           rows(c, "SELECT * FROM customer_words_docsize ORDER BY id").dump();
+  };
+  std::string first;
+  {
+    auto app = app::initialize(dir.path());
+    app->db.with([&](db::Connection& c) { first = stored(c); });
+  }
+  auto app = app::initialize(dir.path());
+  app->db.with([&](db::Connection& c) {
+    EXPECT_EQ(stored(c), first);
+    EXPECT_EQ(found(c, "9"), "c1,c3,c2");  // each customer once, in name order
   });
 }
 

@@ -134,6 +134,9 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_audit_time", "audit_log(timestamp)"},
     {"idx_rates_date", "gold_rates(date, created_at)"},
     {"idx_customers_name", "customers(name, id)"},
+    {"idx_customers_points", "customers(loyalty_points, name, id)"},
+    {"idx_customers_newest", "customers(created_at, name, id)"},
+    {"idx_customers_tier", "customers(tier)"},
     {"idx_items_huid", "items(<expr>)"},
     {"idx_items_barcode", "items(<expr>)"},
     {"idx_items_sku_tag", "items(<expr>)"},
@@ -178,9 +181,17 @@ class Schema : public test::AppTest {
 TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoShopRows) {
   with_db([](db::Connection& c) {
     std::vector<std::string> created;
-    for (const auto& r : rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")) {
+    // The customers' search index (a virtual table and the tables the engine keeps for it) is
+    // checked on its own below.
+    for (const auto& r : rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB "
+                                 "'customer_words*' ORDER BY rowid")) {
       created.push_back(r["name"]);
     }
+    EXPECT_EQ(scalar(c, "SELECT group_concat(type || ' ' || name, ', ') FROM (SELECT type, name FROM sqlite_master "
+                        "WHERE name IN ('customer_words', 'customer_words_source') OR (type = 'trigger' AND tbl_name = "
+                        "'customers') ORDER BY type, name)"),
+              "table customer_words, trigger customer_words_delete, trigger customer_words_insert, trigger "
+              "customer_words_update, view customer_words_source");
     std::vector<std::string> expected_names;
     for (const auto& t : kTables) expected_names.push_back(t.name);
     EXPECT_EQ(created, expected_names);

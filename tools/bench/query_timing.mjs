@@ -29,9 +29,11 @@ const runs = Number(option('runs', '9'));
 const keptDir = option('data-dir', null);
 const asJson = process.argv.includes('--json');
 
-// The statement exactly as the front end sends it (the catalogue file), and the bare SELECT for sqlite3.
-const catalogueText = readFileSync(join(repoRoot, 'sql', 'customers', 'list.sql'), 'utf8');
-const bareSql = 'SELECT * FROM customers ORDER BY name ASC';
+// The statement exactly as the front end sends it (the catalogue file: the directory's name-order
+// pages, asked for one page as long as the list), and the same SELECT bare for sqlite3.
+const catalogueText = readFileSync(join(repoRoot, 'sql', 'customers', 'page.sql'), 'utf8');
+const everyone = ['', '', '1000000'];
+const bareSql = catalogueText.trim().replace('?1', "''").replace('?2', "''").replace('?3', '1000000');
 
 // ---------------------------------------------------------------- test data
 function prng(seed) {
@@ -258,7 +260,7 @@ async function main() {
     const users = spawnSync('sqlite3', [dbFile, 'SELECT COUNT(*) FROM users'], { encoding: 'utf8' }).stdout.trim();
     if (users === '0') await server.call('setup_super_admin', { employeeId: 'BENCH', name: 'Bench', pin: '2580' });
     const { token } = await server.call('login', { employeeId: 'BENCH', pin: '2580' });
-    const args = { token, query: catalogueText, paramsList: [] };
+    const args = { token, query: catalogueText, paramsList: everyone };
 
     // Warm both (page cache, statement cache) and check that they agree row for row.
     const first = JSON.parse((await server.raw('db_query', args)).text.toString('utf8'));

@@ -28,24 +28,33 @@ async function ensureTodaysRates(ipc, p, token, sql) {
   if (!r.answer.ok) throw new Error(`rates: ${r.answer.error}`);
 }
 
-/** Milliseconds from the key's keydown in the page to the frame after the list below changed. */
+/**
+ * Milliseconds from the key's keydown in the page to the frame that shows the back end's answer
+ * for the text now in the field (the list says which text it answers in `data-answered`; the
+ * field sends its text with blanks folded, as below). An answer that has not come in 2 s counts as
+ * 2 s, so a lost one still weighs in the p95.
+ */
 async function keystroke(page, key) {
   await page.evaluate(() => {
     const input = document.getElementById('customer-search-input');
     window.__benchKey = new Promise((resolve) => {
       let down = 0;
-      const observer = new MutationObserver(() => {
-        observer.disconnect();
-        requestAnimationFrame(() => resolve(performance.now() - down));
-      });
+      const answered = () => {
+        const list = document.getElementById(input.getAttribute('aria-controls'));
+        const words = input.value.replaceAll('\u0000', '').replace(/\s+/g, ' ').trim();
+        return list !== null && list.dataset.answered === words;
+      };
+      const watch = () => {
+        const waited = performance.now() - down;
+        if (answered()) requestAnimationFrame(() => resolve(performance.now() - down));
+        else if (waited >= 2000) resolve(2000);
+        else requestAnimationFrame(watch);
+      };
       input.addEventListener('keydown', () => {
         down = performance.now();
-        observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+        // After the key's own handling: the text has changed by the next frame.
+        requestAnimationFrame(watch);
       }, { once: true });
-      setTimeout(() => {
-        observer.disconnect();
-        resolve(null);
-      }, 2000);
     });
   });
   await page.keyboard.press(key);
@@ -72,8 +81,7 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 30_000 });
 
     // The desk opening, three times from a fresh page load: rates and number on screen, then the
-    // picker answering a letter typed into the customer field (the list may still be arriving; the
-    // picker asks the back end until it is whole).
+    // picker showing the back end's answer for a letter typed into the customer field.
     const deskReady = [];
     const pickerReady = [];
     for (let i = 0; i < 3; i++) {
@@ -92,31 +100,25 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     }
     rows.push(row('B1', 'billing desk opens: bill number and rates on screen (median of 3 page loads)', '≤ 0.5 s',
       `${fmt(median(deskReady) / 1000, 2)} s`, median(deskReady) <= 500));
-    rows.push(row('B2', 'billing desk opens: the picker shows customers for a typed letter, 50,000 customers (median of 3)', '≤ 0.5 s',
-      `${fmt(median(pickerReady) / 1000, 2)} s`, median(pickerReady) <= 500));
+    rows.push(row('B2', 'billing desk opens: the picker shows customers for a typed letter, 50,000 customers (median of 3)', '≤ 0.3 s',
+      `${fmt(median(pickerReady) / 1000, 2)} s`, median(pickerReady) <= 300));
 
-    // Keystrokes in the picker: a customer's name typed letter by letter, then taken back.
-    // A name about a third of the way down the list.
+    // Keystrokes in the picker, each answered by the back end's search: a customer's name typed
+    // letter by letter, then taken back. A name about a third of the way down the list.
     const third = (await ipc(p, 'db_query', { token, query: sql('customers/page.sql'), paramsList: ['', '', '17000'] })).answer.value ?? [];
     const name = third.at(-1)?.name ?? 'Rajesh Kumar';
     const field = page.locator('#customer-search-input');
     await field.fill('');
     await field.click();
     const strokes = [];
-    for (const ch of name.slice(0, 8)) {
-      const ms = await keystroke(page, ch === ' ' ? 'Space' : ch);
-      if (ms !== null) strokes.push(ms);
-    }
-    for (let i = 0; i < 8; i++) {
-      const ms = await keystroke(page, 'Backspace');
-      if (ms !== null) strokes.push(ms);
-    }
+    for (const ch of name.slice(0, 8)) strokes.push(await keystroke(page, ch === ' ' ? 'Space' : ch));
+    for (let i = 0; i < 8; i++) strokes.push(await keystroke(page, 'Backspace'));
     await page.keyboard.press('Escape');
     rows.push(row('B3', `customer picker keystroke, 50,000 customers (p95 of ${strokes.length})`, '≤ 50 ms',
       `p95 ${fmt(percentile(strokes, 95), 1)} ms (p50 ${fmt(median(strokes), 1)} ms)`, percentile(strokes, 95) <= 50));
 
-    // The directory's first paint: with the list already loaded (from the desk), and from a fresh
-    // page load opened straight on the directory.
+    // The directory's first paint (its count and first page): from the desk, and from a fresh page
+    // load opened straight on the directory.
     const firstRow = () => page.getByRole('button', { name: 'View Details' }).first().waitFor({ timeout: 30_000 });
     let start = performance.now();
     await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Customers' }).click();
@@ -126,7 +128,7 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     await page.reload();
     await firstRow();
     const cold = performance.now() - start;
-    rows.push(row('B4', 'customer directory first paint, list already loaded / fresh page load', '≤ 0.5 s',
+    rows.push(row('B4', 'customer directory first paint, from the desk / fresh page load', '≤ 0.5 s',
       `${fmt(warm / 1000, 2)} s / ${fmt(cold / 1000, 2)} s`, Math.max(warm, cold) <= 500));
   } finally {
     await context.close();

@@ -6,6 +6,7 @@ import {
   historyDate,
   ledgerCsv,
   ledgerFileName,
+  parseDayText,
   parseStoredDate,
   rupees,
   totalRemaining,
@@ -44,13 +45,13 @@ describe("a customer's history", () => {
   it('has one entry per sale, estimate, return, payment, old-metal purchase and loan, newest first', () => {
     expect(brief(history)).toEqual([
       'Return:102',
-      'Purchase:EST-7',
+      'Estimate:EST-7',
       'URD:URD-1',
       'Girvi:R-123456',
       'Payment:101', // 14:35
-      'Purchase:101', // 14:30
+      'Sale:101', // 14:30
       'Payment:101', // the bill's time, after the bill in list order
-      'Purchase:103',
+      'Sale:103',
       'URD:URD-2',
     ]);
   });
@@ -69,12 +70,12 @@ describe("a customer's history", () => {
 
   it('puts entries without a readable date last', () => {
     const list = buildHistory([{ id: 'x', bill_number: '9', bill_type: 'sale', date: 'someday', total: 1 }], urds, []);
-    expect(brief(list)).toEqual(['URD:URD-1', 'URD:URD-2', 'Purchase:9']);
+    expect(brief(list)).toEqual(['URD:URD-1', 'URD:URD-2', 'Sale:9']);
   });
 
   it.each([
     ['all', '', '', 9],
-    ['purchases', '', '', 4],
+    ['sales', '', '', 4],
     ['transactions', '', '', 5],
     ['all', '2025-03-05', '2025-03-05', 3], // the whole of both days
     ['all', '2025-03-06', '', 4],
@@ -85,7 +86,8 @@ describe("a customer's history", () => {
   });
 
   it.each([
-    ['Purchase', '-'],
+    ['Sale', ''], // what the customer bought: its amount, no minus
+    ['Estimate', ''],
     ['Return', '+'],
     ['Payment', '+'],
     ['URD', '+'],
@@ -109,6 +111,27 @@ describe('dates and money', () => {
     ['', ''],
   ])('%j is shown as %j', (stored, shown) => {
     expect(historyDate(stored)).toBe(shown);
+  });
+
+  it.each<[string, string | null]>([
+    ['05/03/2025', '2025-03-05'], // day first: the 5th of March
+    ['5/3/2025', '2025-03-05'],
+    [' 31-12-2025 ', '2025-12-31'],
+    ['29.02.2024', '2024-02-29'],
+    ['29/02/2025', null], // no such day
+    ['13/13/2025', null],
+    ['03/31/2025', null], // month first is not read
+    ['2025-03-05', null],
+    ['05/03/25', null],
+    ['', null],
+  ])('the typed day %j is %j', (typed, day) => {
+    expect(parseDayText(typed)).toBe(day);
+  });
+
+  it('filters by the days typed, whole days at both ends', () => {
+    const day = (typed: string) => parseDayText(typed) ?? '';
+    expect(filterHistory(history, 'all', day('05/03/2025'), day('05/03/2025'))).toHaveLength(3);
+    expect(filterHistory(history, 'all', day('05/03/2025'), day('not yet'))).toHaveLength(filterHistory(history, 'all', '2025-03-05', '').length);
   });
 
   it('reads a time with a zone as that moment', () => {
@@ -139,7 +162,7 @@ describe('the ledger export', () => {
 
   it('doubles quotes inside values and writes only the header for no entries', () => {
     const [entry] = buildHistory([{ id: 'q', bill_number: '5"A', bill_type: 'sale', date: '2025-01-01T00:00:00', total: 1234567 }], [], []);
-    expect(ledgerCsv([entry!]).split('\n')[1]).toBe('"01 Jan 2025, 12:00 AM","Purchase","Invoice 5""A","5""A","Rs. 12,34,567.00"');
+    expect(ledgerCsv([entry!]).split('\n')[1]).toBe('"01 Jan 2025, 12:00 AM","Sale","Invoice 5""A","5""A","Rs. 12,34,567.00"');
     expect(ledgerCsv([])).toBe('Date,Type,Description,Ref Number,Amount\n');
   });
 

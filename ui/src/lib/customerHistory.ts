@@ -1,5 +1,5 @@
 import { format } from 'date-fns';
-import { countsInSales, isReturnedBill, isSaleOrEstimateBill } from './billTypes';
+import { countsInSales, isEstimateBill, isReturnedBill, isSaleOrEstimateBill } from './billTypes';
 import { formatIndian, toNumber } from './format';
 
 /**
@@ -7,7 +7,7 @@ import { formatIndian, toNumber } from './format';
  * pledge loans, and its export as a CSV ledger.
  */
 
-export type HistoryType = 'Purchase' | 'Return' | 'Payment' | 'URD' | 'Girvi';
+export type HistoryType = 'Sale' | 'Estimate' | 'Return' | 'Payment' | 'URD' | 'Girvi';
 
 export interface HistoryEntry {
   key: string;
@@ -86,7 +86,7 @@ export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis
     entries.push({
       key: `bill:${text(bill.id)}`,
       date: text(bill.date),
-      type: returned ? 'Return' : 'Purchase',
+      type: returned ? 'Return' : isEstimateBill(kind) ? 'Estimate' : 'Sale',
       amount: toNumber(bill.total),
       description: `Invoice ${number}`,
       ref: number,
@@ -139,16 +139,16 @@ export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis
   return timed.sort((a, b) => order(b.time) - order(a.time));
 }
 
-export type HistoryTab = 'all' | 'purchases' | 'transactions';
+export type HistoryTab = 'all' | 'sales' | 'transactions';
 
 export const HISTORY_TABS: readonly { value: HistoryTab; label: string }[] = [
   { value: 'all', label: 'All Activity' },
-  { value: 'purchases', label: 'Purchases' },
+  { value: 'sales', label: 'Sales' },
   { value: 'transactions', label: 'Transactions' },
 ];
 
 const inTab = (tab: HistoryTab, type: HistoryType) =>
-  tab === 'all' || (tab === 'purchases') === (type === 'Purchase' || type === 'Return');
+  tab === 'all' || (tab === 'sales') === (type === 'Sale' || type === 'Estimate' || type === 'Return');
 
 /**
  * The entries of a tab within a range of days (YYYY-MM-DD, either end may be blank): from the
@@ -166,8 +166,25 @@ export function filterHistory(entries: readonly HistoryEntry[], tab: HistoryTab,
   });
 }
 
-/** Purchases take money from the customer's side ("-"); everything else is shown with "+". */
-export const amountSign = (type: HistoryType): '-' | '+' => (type === 'Purchase' ? '-' : '+');
+/**
+ * The sign before an entry's amount: a sale or an estimate is what the customer bought and reads
+ * as its amount; money and metal that came back to the customer's side read with "+".
+ */
+export const amountSign = (type: HistoryType): '' | '+' => (type === 'Sale' || type === 'Estimate' ? '' : '+');
+
+/**
+ * The day a typed date stands for, as "YYYY-MM-DD": day, month and four-digit year in that order
+ * (dd/mm/yyyy, also with "-" or "." between them, one-digit day and month allowed). Null for
+ * anything else, a day the month lacks included.
+ */
+export function parseDayText(typed: string): string | null {
+  const m = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(typed.trim());
+  if (!m) return null;
+  const [day, month, year] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  const at = new Date(year, month - 1, day);
+  if (at.getFullYear() !== year || at.getMonth() !== month - 1 || at.getDate() !== day) return null;
+  return `${m[3]}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`;
+}
 
 /** What the customer still owes: balance due over the bills that count in sales. */
 export function totalRemaining(bills: readonly Row[]): number {

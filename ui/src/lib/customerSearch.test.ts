@@ -1,68 +1,56 @@
 import { describe, expect, it } from 'vitest';
-import { toCustomer } from './customers';
-import { directoryView, findByExactName, nameBadge, searchCustomers, splitPhone, type DirectoryFilters } from './customerSearch';
+import { directoryParams, isExactName, nameBadge, searchText, splitPhone, typeOptions } from './customerSearch';
 
-const people = [
-  { id: 'a', name: 'Asha Mehta', phone: '9876543210', loyalty_points: 120, tier: 'Retail', created_at: '2024-03-01T10:00:00' },
-  { id: 'b', name: 'Bhavesh Shah', phone: '9123456780', loyalty_points: 40, tier: 'Wholesale', created_at: '2025-01-15T09:00:00' },
-  { id: 'c', name: 'Chirag Patel', phone: '', loyalty_points: 500, tier: 'VIP', created_at: null },
-  { id: 'd', name: 'Dinesh Kumar', phone: '9000012345', loyalty_points: 40, tier: null, created_at: '2025-06-01T12:00:00' },
-  { id: 'e', name: 'Meena Asher', phone: '8000000001', loyalty_points: 0, tier: 'Gold', created_at: '2023-01-01T08:00:00' },
-].map(toCustomer);
-const ids = (list: readonly { id: string }[]) => list.map((c) => c.id).join('');
-
-describe('searching customers', () => {
+describe('the text the back end searches by', () => {
   it.each([
-    ['ash', 'ae'], // name contains, any case, anywhere in the name
-    ['ASHA', 'a'],
-    ['98765', 'a'], // phone contains
-    ['0000', 'de'],
-    ['', 'abcde'],
-    ['   ', 'abcde'],
-    ['zzz', ''],
-    ['a\u00009', ''], // never across name and phone
-    ['mehta9876', ''],
-  ])('%j → %s', (text, found) => {
-    expect(ids(searchCustomers(people, text))).toBe(found);
-  });
-
-  it('stops at the limit, in list order', () => {
-    expect(ids(searchCustomers(people, 'a', 2))).toBe('ab');
-    expect(ids(searchCustomers(people, '', 3))).toBe('abc');
+    ['  asha   mehta ', 'asha mehta'],
+    ['Asha\tMehta\n', 'Asha Mehta'],
+    ['98765 43210', '98765 43210'],
+    ['a\u0000b', 'ab'],
+    ['   ', ''],
+  ])('%j → %j', (typed, sent) => {
+    expect(searchText(typed)).toBe(sent);
   });
 
   it.each([
-    ['  asha mehta ', 'a'],
-    ['ASHA MEHTA', 'a'],
-    ['Asha', undefined],
-    ['', undefined],
-  ])('the exact name %j is %j', (text, id) => {
-    expect(findByExactName(people, text)?.id).toBe(id);
+    ['  asha mehta ', true],
+    ['ASHA MEHTA', true],
+    ['Asha', false],
+    ['', false],
+  ])('%j names "Asha Mehta" exactly: %s', (text, exact) => {
+    expect(isExactName({ name: 'Asha Mehta ' }, text)).toBe(exact);
+  });
+
+  it.each<[string, string | null]>([
+    ['40', '40'],
+    [' 40 ', '40'],
+    ['', null],
+    ['x', null],
+  ])('least points %j → %j', (typed, sent) => {
+    expect(directoryParams({ search: ' ra ', type: 'VIP', minPoints: typed })).toEqual(['ra', 'VIP', sent]);
   });
 });
 
-describe('the directory rows', () => {
-  const view = (f: Partial<DirectoryFilters>) => ids(directoryView(people, { search: '', type: '', minPoints: '', sort: 'name', ...f }));
+describe('the type filter', () => {
+  const labels = (options: { value: string; label: string }[]) => options.map((o) => `${o.value}=${o.label}`);
 
-  it.each<[Partial<DirectoryFilters>, string]>([
-    [{}, 'abcde'],
-    [{ type: 'Retail' }, 'ad'], // no tier reads as Retail; a loyalty tier does not
-    [{ type: 'Wholesale' }, 'b'],
-    [{ type: 'VIP' }, 'c'],
-    [{ minPoints: '40' }, 'abcd'],
-    [{ minPoints: '501' }, ''],
-    [{ minPoints: 'x' }, 'abcde'],
-    [{ search: 'sh', type: 'Retail' }, 'ad'],
-    [{ sort: 'points' }, 'cabde'], // equal points keep name order
-    [{ sort: 'newest' }, 'dbaec'], // no creation time last
-    [{ sort: 'points', minPoints: '100' }, 'ca'],
-  ])('%j → %s', (filters, expected) => {
-    expect(view(filters)).toBe(expected);
+  it('offers the types the customers have, a blank one as Retail, in the usual order', () => {
+    const stored = [{ tier: 'platinum' }, { tier: 'gold' }, { tier: null }, { tier: '  ' }, { tier: 'Wholesale' }, { tier: 'Walk-in' }, { tier: 'Bridal club' }];
+    expect(labels(typeOptions(stored))).toEqual([
+      '=All Tiers',
+      'Walk-in=Walk-in',
+      'Retail=Retail Customer',
+      'Wholesale=Wholesale / B2B',
+      'gold=Gold',
+      'platinum=Platinum',
+      'Bridal club=Bridal club',
+    ]);
   });
 
-  it('leaves the store list as it was', () => {
-    directoryView(people, { search: '', type: '', minPoints: '', sort: 'points' });
-    expect(ids(people)).toBe('abcde');
+  it('offers no type nobody has, except the one chosen', () => {
+    expect(labels(typeOptions([{ tier: 'platinum' }]))).toEqual(['=All Tiers', 'platinum=Platinum']);
+    expect(labels(typeOptions([{ tier: 'platinum' }], 'VIP'))).toEqual(['=All Tiers', 'VIP=VIP', 'platinum=Platinum']);
+    expect(labels(typeOptions([]))).toEqual(['=All Tiers']);
   });
 });
 

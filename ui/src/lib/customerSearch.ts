@@ -1,28 +1,17 @@
 import type { Customer } from './customers';
 
-type Searchable = Pick<Customer, 'searchKey'>;
-
 /**
- * The customers whose name contains `text` without regard to case, or whose phone contains it,
- * in list order, at most `limit` of them. Blank text matches everyone. One pass over the
- * precomputed keys: no lower-casing per customer per keystroke.
+ * The typed text as the back end's search takes it: blanks of any kind become one space, none at
+ * either end. The back end looks for customers with a word starting with each word typed.
  */
-export function searchCustomers<T extends Searchable>(list: readonly T[], text: string, limit = Infinity): T[] {
-  const needle = text.toLowerCase().replaceAll('\u0000', '');
-  if (needle.trim() === '') return list.slice(0, Math.min(list.length, limit));
-  const found: T[] = [];
-  for (const customer of list) {
-    if (found.length >= limit) break;
-    if (customer.searchKey.includes(needle)) found.push(customer);
-  }
-  return found;
+export function searchText(text: string): string {
+  return text.replaceAll('\u0000', '').replace(/\s+/g, ' ').trim();
 }
 
-/** The customer whose name is `text`, both trimmed, without regard to case. */
-export function findByExactName<T extends Pick<Customer, 'name'>>(list: readonly T[], text: string): T | undefined {
+/** The customer's name is the text, both trimmed, without regard to case. */
+export function isExactName(customer: Pick<Customer, 'name'>, text: string): boolean {
   const wanted = text.trim().toLowerCase();
-  if (wanted === '') return undefined;
-  return list.find((c) => c.name.trim().toLowerCase() === wanted);
+  return wanted !== '' && customer.name.trim().toLowerCase() === wanted;
 }
 
 export type DirectorySort = 'name' | 'points' | 'newest';
@@ -36,50 +25,52 @@ export interface DirectoryFilters {
   sort: DirectorySort;
 }
 
-export const TYPE_FILTERS: readonly { value: string; label: string }[] = [
-  { value: '', label: 'All Tiers' },
-  { value: 'Retail', label: 'Retail Customer' },
-  { value: 'Wholesale', label: 'Wholesale / B2B' },
-  { value: 'VIP', label: 'VIP' },
-];
-
 export const SORTS: readonly { value: DirectorySort; label: string }[] = [
   { value: 'name', label: 'Sort: Name (A-Z)' },
   { value: 'points', label: 'Sort: Highest Points' },
   { value: 'newest', label: 'Sort: Newest First' },
 ];
 
-type Listed = Pick<Customer, 'searchKey' | 'customer_type' | 'loyalty_points' | 'created_at'>;
+/** The type a customer without one reads as. */
+export const NO_TYPE = 'Retail';
+
+// The labels the filter has always given these types; the loyalty tiers a bill save sets, and the
+// dialog's types, read as stored with a capital.
+const TYPE_LABELS: Record<string, string> = { Retail: 'Retail Customer', Wholesale: 'Wholesale / B2B', VIP: 'VIP' };
+// Types in the order a shop thinks of them: the dialog's, then the loyalty tiers from low to high.
+const TYPE_ORDER = ['Walk-in', 'Regular', 'Retail', 'Wholesale', 'VIP', 'standard', 'silver', 'gold', 'platinum'];
+
+export interface TypeOption {
+  value: string;
+  label: string;
+}
+
+const typeLabel = (type: string) => TYPE_LABELS[type] ?? type.charAt(0).toUpperCase() + type.slice(1);
 
 /**
- * The list in the chosen order. It arrives in name order, so that sort keeps it; the others are
- * stable, so equal points or equal dates stay in name order. A new list, the store's untouched.
+ * The type filter's choices: "All Tiers", then each type the customers have (a blank one counts
+ * as "Retail"), known ones in their usual order and the rest alphabetically. `chosen` stays on
+ * offer even when no customer has it any more, so the filter never shows a choice it lacks.
  */
-export function sortCustomers<T extends Listed>(list: readonly T[], sort: DirectorySort): T[] {
-  const rows = list.slice();
-  if (sort === 'points') return rows.sort((a, b) => b.loyalty_points - a.loyalty_points);
-  if (sort === 'newest') return rows.sort((a, b) => compareDesc(a.created_at, b.created_at));
-  return rows;
+export function typeOptions(stored: readonly { tier: unknown }[], chosen = ''): TypeOption[] {
+  const types = new Set<string>();
+  for (const row of stored) {
+    const t = typeof row.tier === 'string' ? row.tier.trim() : '';
+    types.add(t === '' ? NO_TYPE : t);
+  }
+  if (chosen !== '') types.add(chosen);
+  const rank = (t: string) => {
+    const i = TYPE_ORDER.indexOf(t);
+    return i < 0 ? TYPE_ORDER.length : i;
+  };
+  const sorted = [...types].sort((a, b) => rank(a) - rank(b) || a.localeCompare(b));
+  return [{ value: '', label: 'All Tiers' }, ...sorted.map((t) => ({ value: t, label: typeLabel(t) }))];
 }
 
-/** The customers that pass the search, type and least-points filters, in the order given. */
-export function filterCustomers<T extends Listed>(list: readonly T[], f: Omit<DirectoryFilters, 'sort'>): T[] {
-  const min = f.minPoints.trim() === '' ? Number.NaN : Number(f.minPoints);
-  const rows = searchCustomers(list, f.search);
-  if (f.type === '' && Number.isNaN(min)) return rows;
-  return rows.filter((c) => (f.type === '' || c.customer_type === f.type) && (Number.isNaN(min) || c.loyalty_points >= min));
-}
-
-/** The directory's rows: sorted once, then filtered (sorting is the slow part on a long list). */
-export const directoryView = <T extends Listed>(list: readonly T[], f: DirectoryFilters): T[] =>
-  filterCustomers(sortCustomers(list, f.sort), f);
-
-// Newest first; customers without a creation time go last.
-function compareDesc(a: string | null, b: string | null): number {
-  if (a === b) return 0;
-  if (a === null) return 1;
-  if (b === null) return -1;
-  return a < b ? 1 : -1;
+/** The directory statements' filter parameters: words, type, least points (null for no limit). */
+export function directoryParams(f: Omit<DirectoryFilters, 'sort'>): [string, string, string | null] {
+  const min = f.minPoints.trim();
+  return [searchText(f.search), f.type, /^\d+$/.test(min) ? min : null];
 }
 
 /** A ten-digit phone as "98765 43210"; anything else unchanged. */

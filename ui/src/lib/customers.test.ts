@@ -19,8 +19,4 @@ describe('a customers row as the list holds it', () => {
     const d = toCustomer({ id: 'c2', name: 'B', phone: '1', city: 'Surat', loyalty_points: 40, advance_balance: '1250.5' });
     expect(d).toMatchObject({ city: 'Surat', loyalty_points: 40, advance_balance: 1250.5 });
   });
-
-  it('keeps the search key of name and phone in lower case', () => {
-    expect(toCustomer({ id: 'c1', name: 'Asha MEHTA', phone: '98765' }).searchKey).toBe('asha mehta\u000098765');
-  });
 });

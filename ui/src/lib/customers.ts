@@ -2,7 +2,7 @@ import { toNumber } from './format';
 
 /**
  * A customer as every screen sees it: the `customers` row with its type, points and advance
- * made readable, and a lower-cased search key worked out once per load.
+ * made readable.
  */
 export interface Customer {
   id: string;
@@ -24,8 +24,6 @@ export interface Customer {
   advance_balance: number;
   anniversary: string | null;
   created_at: string | null;
-  /** Name and phone in lower case; see `customerSearchKey`. */
-  searchKey: string;
 }
 
 /** Text of a column, or null when it is missing or blank. */
@@ -36,16 +34,8 @@ export function textOrNull(value: unknown): string | null {
 }
 
 /**
- * What a search matches against: the name and the phone in lower case, joined by a character
- * nobody types, so a search never matches across the two.
- */
-export function customerSearchKey(name: string, phone: string): string {
-  return `${name.toLowerCase()}\u0000${phone.toLowerCase()}`;
-}
-
-/**
- * A `customers` row (SELECT *) as the list holds it. The record is built field by field: copying
- * the whole row with a spread costs ten times as much, which shows at 50,000 customers.
+ * A `customers` row (SELECT *) as the screens hold it, built field by field so that columns the
+ * screens do not use stay behind.
  */
 export function toCustomer(row: Record<string, unknown>): Customer {
   const name = row.name == null ? '' : String(row.name);
@@ -68,6 +58,5 @@ export function toCustomer(row: Record<string, unknown>): Customer {
     advance_balance: toNumber(row.advance_balance),
     anniversary: textOrNull(row.anniversary),
     created_at: textOrNull(row.created_at),
-    searchKey: customerSearchKey(name, phone),
   };
 }

@@ -1,17 +1,22 @@
 import byIdSql from '@sql/customers/by_id.sql?raw';
 import deleteSql from '@sql/customers/delete.sql?raw';
+import byNameSql from '@sql/customers/directory_by_name.sql?raw';
+import byNewestSql from '@sql/customers/directory_by_newest.sql?raw';
+import byPointsSql from '@sql/customers/directory_by_points.sql?raw';
+import countSql from '@sql/customers/directory_count.sql?raw';
 import insertSql from '@sql/customers/insert.sql?raw';
 import pageSql from '@sql/customers/page.sql?raw';
+import sameKeysSql from '@sql/customers/same_keys.sql?raw';
 import searchSql from '@sql/customers/search.sql?raw';
 import updateSql from '@sql/customers/update.sql?raw';
 import { describe, expect, it } from 'vitest';
 import { customerValues, newCustomerForm } from '../lib/customerChecks';
 import type { Row, SqlValue } from '../lib/db';
-import { createCustomerStore, FIRST_PAGE, NEXT_PAGE, placeOf, type CustomerState } from './customerStore';
+import { createCustomerStore, KEPT } from './customerStore';
 
 /**
- * A stand-in for the back end: answers the paged list, the search and the read by id from
- * `rows` as SQLite would (name, then id order), records every read and write.
+ * A stand-in for the back end: answers the read by id from `rows`, and every other read with
+ * `answer` (what the statement would give is the back end's to test); records every read and write.
  */
 function fakeBackEnd(rows: Row[]) {
   const writes: { sql: string; params: readonly SqlValue[] }[] = [];
@@ -22,34 +27,17 @@ function fakeBackEnd(rows: Row[]) {
     writes,
     reads,
     toasts,
-    failList: null as string | null,
-    /** Fail the list read once this many pages have been answered. */
-    failAfterPages: Infinity,
+    answer: [] as Row[],
+    failRead: null as string | null,
     failWrite: null as string | null,
     changes: 1,
   };
-  const key = (r: Row) => [String(r.name), String(r.id)] as const;
-  const after = (r: Row, name: SqlValue, id: SqlValue) => {
-    const [n, i] = key(r);
-    return n > String(name) || (n === String(name) && i > String(id));
-  };
-  const sorted = () => [...fake.rows].sort((a, b) => (after(a, ...key(b)) ? 1 : after(b, ...key(a)) ? -1 : 0));
-  let pages = 0;
   const store = createCustomerStore({
     query: async (sql, params = []) => {
       reads.push({ sql, params });
+      if (fake.failRead) throw new Error(fake.failRead);
       if (sql === byIdSql) return fake.rows.filter((r) => r.id === params[0]);
-      if (sql === searchSql) {
-        const needle = String(params[0]);
-        const found = sorted().filter((r) => String(r.name).toLowerCase().includes(needle) || String(r.phone).includes(needle));
-        return found.slice(0, Number(params[1]));
-      }
-      expect(sql).toBe(pageSql);
-      if (fake.failList) throw new Error(fake.failList);
-      if (pages++ >= fake.failAfterPages) throw new Error('database is locked');
-      return sorted()
-        .filter((r) => after(r, params[0], params[1]))
-        .slice(0, Number(params[2]));
+      return fake.answer;
     },
     execute: async (sql, params = []) => {
       writes.push({ sql, params });
@@ -58,37 +46,111 @@ function fakeBackEnd(rows: Row[]) {
     },
     notifyError: (m) => toasts.push(m),
     now: () => 1700000000000,
-    idle: () => Promise.resolve(),
   });
   return { fake, store };
 }
 
-/** `n` customers named "Customer 00001"… with ids in the opposite order to their names. */
-const many = (n: number): Row[] =>
-  Array.from({ length: n }, (_, i) => row(`c${String(n - i).padStart(5, '0')}`, `Customer ${String(i + 1).padStart(5, '0')}`));
-
 const row = (id: string, name: string, extra: Row = {}): Row => ({ id, name, phone: '', tier: 'Walk-in', ...extra });
 
-describe('the customer list', () => {
-  it('loads the rows with their additions and keeps the last good list when a load fails', async () => {
-    const { fake, store } = fakeBackEnd([row('c1', 'Asha', { advance_balance: '500' }), row('c2', 'Ravi', { tier: null })]);
-    await store.fetchCustomers();
-    expect(store.get()).toMatchObject({ isLoading: false, error: null });
-    expect(store.get().customers.map((c) => [c.id, c.customer_type, c.advance_balance])).toEqual([
-      ['c1', 'Walk-in', 500],
-      ['c2', 'Retail', 0],
-    ]);
-
-    fake.failList = 'database is locked';
-    await store.fetchCustomers();
-    expect(store.get()).toMatchObject({ isLoading: false, error: 'database is locked' });
-    expect(store.get().customers).toHaveLength(2);
-
-    fake.failList = null;
-    await store.fetchCustomers();
-    expect(store.get().error).toBeNull();
+describe('asking the back end', () => {
+  it.each<[string, string, string, readonly SqlValue[]]>([
+    ['words', '  Asha   RAO ', searchSql, ['Asha RAO', 30]],
+    ['a phone', '98765', searchSql, ['98765', 30]],
+    ['blank text: the first customers in name order', '   ', pageSql, ['', '', 30]],
+  ])('searches %s with the statement made for it', async (_what, text, sql, params) => {
+    const { fake, store } = fakeBackEnd([]);
+    fake.answer = [row('c1', 'Asha Rao', { advance_balance: '500' })];
+    expect(await store.search(text, 30)).toMatchObject([{ id: 'c1', customer_type: 'Walk-in', advance_balance: 500 }]);
+    expect(fake.reads).toEqual([{ sql, params }]);
   });
 
+  it.each([
+    ['name', byNameSql],
+    ['points', byPointsSql],
+    ['newest', byNewestSql],
+  ] as const)('reads a directory page in %s order with the filters, the page size and where it starts', async (sort, sql) => {
+    const { fake, store } = fakeBackEnd([]);
+    fake.answer = [row('c1', 'Asha')];
+    await store.directoryPage({ search: ' asha ', type: 'platinum', minPoints: '40', sort }, 200, 100);
+    await store.directoryPage({ search: '', type: '', minPoints: ' ', sort }, 0, 100);
+    expect(fake.reads).toEqual([
+      { sql, params: ['asha', 'platinum', '40', 100, 200] },
+      { sql, params: ['', '', null, 100, 0] }, // blank least points: no limit
+    ]);
+  });
+
+  it('counts with the same filters, and reads 0 from no answer', async () => {
+    const { fake, store } = fakeBackEnd([]);
+    fake.answer = [{ n: 1234 }];
+    expect(await store.directoryCount({ search: 'ra', type: 'VIP', minPoints: '' })).toBe(1234);
+    fake.answer = [];
+    expect(await store.directoryCount({ search: '', type: '', minPoints: '' })).toBe(0);
+    expect(fake.reads.map((r) => [r.sql, r.params])).toEqual([
+      [countSql, ['ra', 'VIP', null]],
+      [countSql, ['', '', null]],
+    ]);
+  });
+
+  it('asks who else holds a phone, PAN or GSTIN, compared trimmed and in upper case', async () => {
+    const { fake, store } = fakeBackEnd([]);
+    fake.answer = [row('c2', 'Ravi', { phone: '9876543210' })];
+    const values = customerValues({ ...newCustomerForm('asha'), phone: ' 9876543210 ', pan: 'abcde1234f', gstin: '' });
+    expect((await store.sameKeys(values, 'c1')).map((c) => c.id)).toEqual(['c2']);
+    await store.sameKeys(values);
+    expect(fake.reads.map((r) => [r.sql, r.params])).toEqual([
+      [sameKeysSql, ['9876543210', 'ABCDE1234F', '', 'c1']],
+      [sameKeysSql, ['9876543210', 'ABCDE1234F', '', '']],
+    ]);
+  });
+});
+
+describe('customers kept by id', () => {
+  it('keeps a customer read, replaces the copy on a new read and forgets one that is gone', async () => {
+    const { fake, store } = fakeBackEnd([row('c1', 'Asha')]);
+    await store.load('c1');
+    expect(store.find('c1')?.name).toBe('Asha');
+    fake.rows = [row('c1', 'Asha Rao')];
+    await store.reloadCustomer('c1');
+    expect(store.get().customers.map((c) => c.name)).toEqual(['Asha Rao']);
+    fake.rows = [];
+    await store.reloadCustomer('c1');
+    expect(store.find('c1')).toBeUndefined();
+  });
+
+  it('records a failed read again without throwing', async () => {
+    const { fake, store } = fakeBackEnd([row('c1', 'Asha')]);
+    fake.failRead = 'database is locked';
+    await store.reloadCustomer('c1');
+    expect(store.get().error).toBe('database is locked');
+  });
+
+  it(`keeps the ${KEPT} read last`, async () => {
+    const { fake, store } = fakeBackEnd([]);
+    fake.rows = Array.from({ length: KEPT + 5 }, (_, i) => row(`c${i}`, `Customer ${i}`));
+    for (const r of fake.rows) await store.load(String(r.id));
+    expect(store.get().customers).toHaveLength(KEPT);
+    expect(store.find('c4')).toBeUndefined();
+    expect(store.find('c5')?.name).toBe('Customer 5');
+    store.remember(store.find('c5')!); // picked again: now the newest
+    expect(store.get().customers.at(-1)?.id).toBe('c5');
+  });
+
+  it('counts every add, edit and delete that went through, so lists read again', async () => {
+    const { fake, store } = fakeBackEnd([row('cust_1700000000000', 'Meena'), row('c1', 'Asha')]);
+    await store.addCustomer(customerValues(newCustomerForm('meena')));
+    await store.editCustomer('c1', customerValues(newCustomerForm('asha')));
+    await store.deleteCustomer('c1');
+    expect(store.get().changes).toBe(3);
+    fake.failWrite = 'disk I/O error';
+    await store.editCustomer('c1', customerValues(newCustomerForm('asha')));
+    fake.failWrite = null;
+    fake.changes = 0;
+    await store.deleteCustomer('c1');
+    expect(store.get().changes).toBe(3);
+  });
+});
+
+describe('writing customers', () => {
   it('inserts with a time-based id and the values in column order, then reloads', async () => {
     const { fake, store } = fakeBackEnd([]);
     const values = customerValues({ ...newCustomerForm('ramesh kumar'), phone: '9876543210', state: 'Gujarat', dob: '1990-01-31' });
@@ -125,7 +187,8 @@ describe('the customer list', () => {
 
   it('drops a deleted customer; a refused delete keeps them without a toast, a failure toasts', async () => {
     const { fake, store } = fakeBackEnd([row('c1', 'Asha'), row('c2', 'Ravi')]);
-    await store.fetchCustomers();
+    await store.load('c1');
+    await store.load('c2');
 
     fake.changes = 0; // something refers to the customer
     expect(await store.deleteCustomer('c1')).toBe(false);
@@ -146,119 +209,4 @@ describe('the customer list', () => {
       [deleteSql, ['c1']],
     ]);
   });
-});
-
-describe('loading the list in pages', () => {
-  const names = (s: CustomerState) => s.customers.map((c) => c.name);
-
-  it('shows a small first page at once, then the whole list in name order', async () => {
-    const rows = many(FIRST_PAGE + NEXT_PAGE + 3);
-    const { fake, store } = fakeBackEnd([...rows].reverse());
-    const seen: { count: number; complete: boolean }[] = [];
-    store.subscribe(() => seen.push({ count: store.get().customers.length, complete: store.get().complete }));
-    await store.fetchCustomers();
-    expect(seen.filter((s) => s.count > 0)).toEqual([
-      { count: FIRST_PAGE, complete: false },
-      { count: FIRST_PAGE + NEXT_PAGE, complete: false },
-      { count: FIRST_PAGE + NEXT_PAGE + 3, complete: true },
-    ]);
-    expect(names(store.get())).toEqual(rows.map((r) => r.name));
-    expect(store.get().isLoading).toBe(false);
-    // Each page starts after the last name and id of the one before.
-    const lastOf = (n: number) => [rows[n - 1]!.name, rows[n - 1]!.id];
-    expect(fake.reads.map((r) => r.params)).toEqual([
-      ['', '', FIRST_PAGE],
-      [...lastOf(FIRST_PAGE), NEXT_PAGE],
-      [...lastOf(FIRST_PAGE + NEXT_PAGE), NEXT_PAGE],
-    ]);
-    expect(lastOf(FIRST_PAGE + NEXT_PAGE)[1]).toBe('c00004');
-  });
-
-  it('pages through customers who share a name without skipping or repeating one', async () => {
-    const twins = Array.from({ length: FIRST_PAGE + 5 }, (_, i) => row(`t${String(i).padStart(4, '0')}`, 'Same Name'));
-    const { store } = fakeBackEnd(twins);
-    await store.fetchCustomers();
-    expect(store.get().customers.map((c) => c.id)).toEqual(twins.map((t) => t.id));
-  });
-
-  it('reloads a whole list quietly: it never shrinks to the first page meanwhile', async () => {
-    const { fake, store } = fakeBackEnd(many(FIRST_PAGE + 10));
-    await store.fetchCustomers();
-    fake.rows = many(FIRST_PAGE + 11);
-    const counts: number[] = [];
-    store.subscribe(() => counts.push(store.get().customers.length));
-    await store.fetchCustomers();
-    expect(counts.every((n) => n >= FIRST_PAGE + 10)).toBe(true);
-    expect(store.get()).toMatchObject({ complete: true, isLoading: false });
-    expect(store.get().customers).toHaveLength(FIRST_PAGE + 11);
-  });
-
-  it('keeps the pages it has when a later one fails, and loads again when asked', async () => {
-    const { fake, store } = fakeBackEnd(many(FIRST_PAGE + 10));
-    fake.failAfterPages = 1;
-    await store.fetchCustomers();
-    expect(store.get()).toMatchObject({ complete: false, isLoading: false, error: 'database is locked' });
-    expect(store.get().customers).toHaveLength(FIRST_PAGE);
-
-    fake.failAfterPages = Infinity;
-    store.ensureLoaded();
-    await store.whenLoaded();
-    expect(store.get()).toMatchObject({ complete: true, error: null });
-    expect(store.get().customers).toHaveLength(FIRST_PAGE + 10);
-    const reads = fake.reads.length;
-    store.ensureLoaded(); // whole: nothing to do
-    expect(fake.reads).toHaveLength(reads);
-  });
-
-  it('lets a newer load win over an older one still under way', async () => {
-    const { fake, store } = fakeBackEnd(many(FIRST_PAGE + 10));
-    const older = store.fetchCustomers();
-    fake.rows = many(3);
-    const newer = store.fetchCustomers();
-    await Promise.all([older, newer]);
-    expect(store.get().customers).toHaveLength(3);
-  });
-
-  it('puts an added or renamed customer at their place without reading the list again', async () => {
-    const { fake, store } = fakeBackEnd([row('c1', 'Asha'), row('c2', 'Ravi'), row('c3', 'Zara')]);
-    await store.fetchCustomers();
-    const pageReads = () => fake.reads.filter((r) => r.sql === pageSql).length;
-    const before = pageReads();
-
-    fake.rows.push(row('cust_1700000000000', 'Meena'));
-    await store.addCustomer(customerValues(newCustomerForm('meena')));
-    expect(names(store.get())).toEqual(['Asha', 'Meena', 'Ravi', 'Zara']);
-
-    fake.rows = fake.rows.map((r) => (r.id === 'c1' ? { ...r, name: 'Tara' } : r));
-    await store.editCustomer('c1', customerValues(newCustomerForm('tara')));
-    expect(names(store.get())).toEqual(['Meena', 'Ravi', 'Tara', 'Zara']);
-    expect(pageReads()).toBe(before);
-  });
-
-  it('searches the back end with the text in lower case', async () => {
-    const { fake, store } = fakeBackEnd([row('c1', 'Asha Rao', { phone: '9876500001' }), row('c2', 'Ravi', { phone: '9000000000' })]);
-    expect((await store.search('RAO', 50)).map((c) => c.id)).toEqual(['c1']);
-    expect((await store.search('98765', 50)).map((c) => c.id)).toEqual(['c1']);
-    expect(fake.reads.map((r) => r.params)).toEqual([
-      ['rao', 50],
-      ['98765', 50],
-    ]);
-  });
-});
-
-describe('placeOf', () => {
-  const list = [
-    { name: 'Asha', id: 'c1' },
-    { name: 'Ravi', id: 'c2' },
-    { name: 'Ravi', id: 'c5' },
-  ];
-  it.each([
-    [{ name: 'Aarti', id: 'c9' }, 0],
-    [{ name: 'Ravi', id: 'c3' }, 2],
-    [{ name: 'Ravi', id: 'c0' }, 1],
-    [{ name: 'Zara', id: 'c4' }, 3],
-  ])('%o goes at %d', (customer, at) => {
-    expect(placeOf(list, customer)).toBe(at);
-  });
-  it('places into an empty list', () => expect(placeOf([], { name: 'A', id: 'x' })).toBe(0));
 });

@@ -1,127 +1,79 @@
 import byIdSql from '@sql/customers/by_id.sql?raw';
 import deleteSql from '@sql/customers/delete.sql?raw';
+import byNameSql from '@sql/customers/directory_by_name.sql?raw';
+import byNewestSql from '@sql/customers/directory_by_newest.sql?raw';
+import byPointsSql from '@sql/customers/directory_by_points.sql?raw';
+import countSql from '@sql/customers/directory_count.sql?raw';
 import insertSql from '@sql/customers/insert.sql?raw';
 import pageSql from '@sql/customers/page.sql?raw';
+import sameKeysSql from '@sql/customers/same_keys.sql?raw';
 import searchSql from '@sql/customers/search.sql?raw';
+import tiersSql from '@sql/customers/tiers.sql?raw';
 import updateSql from '@sql/customers/update.sql?raw';
 import type { CustomerValues } from '../lib/customerChecks';
+import { directoryParams, searchText, type DirectoryFilters, type DirectorySort } from '../lib/customerSearch';
 import { toCustomer, type Customer } from '../lib/customers';
 import { dbExecute, dbQuery, type Row, type SqlValue } from '../lib/db';
 import { notify } from '../lib/notify';
 import { createStore } from '../lib/store';
 
 /**
- * The shop's customers in name order: every screen that picks a customer reads this list. It
- * arrives in pages, a small first one so the screens can draw at once, then large ones; until the
- * last page is in, `complete` is false and the picker asks the back end instead (`search`).
+ * The shop's customers as the screens meet them. Nothing reads the whole list: the customer field
+ * asks the back end per keystroke (`search`), the directory reads page by page (`directoryPage`),
+ * and a screen that needs one customer reads that one (`load`). The customers read one by one —
+ * picked, opened, added, edited — are kept here so that screens can find them by id.
  */
 
 export interface CustomerState {
+  /** The customers read one by one, newest last. */
   customers: Customer[];
-  isLoading: boolean;
-  /** Every customer is in the list: the last load read its last page. */
-  complete: boolean;
-  /** The last load's failure, cleared by the next good load. */
+  /** Counts every add, edit and delete, so lists on screen know to read again. */
+  changes: number;
+  /** The last failure, cleared by the next good read or write. */
   error: string | null;
 }
 
-/** The first page is enough to fill a screen; the later ones are large but parse in a moment each. */
-export const FIRST_PAGE = 200;
-export const NEXT_PAGE = 2000;
+/** How many customers the store keeps by id; older ones are read again when needed. */
+export const KEPT = 200;
 
 export interface CustomerStoreDeps {
   query: (sql: string, params?: readonly SqlValue[]) => Promise<Row[]>;
   execute: (sql: string, params?: readonly SqlValue[]) => Promise<number>;
   notifyError: (message: string) => void;
   now: () => number;
-  /** Resolves when the page has a quiet moment: the later pages wait for one, so typing goes first. */
-  idle: () => Promise<void>;
 }
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 export const saveFailedToast = (error: string) => `Could not save customer: ${error}`;
 
+const DIRECTORY_SQL: Record<DirectorySort, string> = { name: byNameSql, points: byPointsSql, newest: byNewestSql };
+
 export function createCustomerStore(deps: CustomerStoreDeps) {
-  const store = createStore<CustomerState>({ customers: [], isLoading: false, complete: false, error: null });
+  const store = createStore<CustomerState>({ customers: [], changes: 0, error: null });
   const change = (partial: Partial<CustomerState>) => store.set({ ...store.get(), ...partial });
-  let loads = 0;
-  let loading: Promise<void> = Promise.resolve();
 
-  /**
-   * Reads the whole list again, page by page after the last name and id read. A whole list on
-   * screen stays whole until the new one is in; a partial one grows page by page. A newer load
-   * stops an older one, so pages never mix.
-   */
-  function fetchCustomers(): Promise<void> {
-    const mine = ++loads;
-    const quietly = store.get().complete;
-    change({ isLoading: true });
-    loading = (async () => {
-      let list: Customer[] = [];
-      let after: [string, string] = ['', ''];
-      let size = FIRST_PAGE;
-      try {
-        for (;;) {
-          const rows = await deps.query(pageSql, [after[0], after[1], size]);
-          if (mine !== loads) return;
-          list = list.concat(rows.map(toCustomer));
-          const done = rows.length < size;
-          if (done) change({ customers: list, complete: true, isLoading: false, error: null });
-          else if (!quietly) change({ customers: list, complete: false, error: null });
-          if (done) return;
-          const last = list[list.length - 1]!;
-          after = [last.name, last.id];
-          size = NEXT_PAGE;
-          await deps.idle();
-          if (mine !== loads) return;
-        }
-      } catch (e) {
-        if (mine === loads) change({ isLoading: false, error: errorText(e) });
-      }
-    })();
-    return loading;
-  }
-
-  /** Starts a load unless the whole list is in or a load is under way. */
-  function ensureLoaded(): void {
-    const s = store.get();
-    if (!s.complete && !s.isLoading) void fetchCustomers();
-  }
-
-  /** Settles when the load under way (if any) has finished, well or not. */
-  const whenLoaded = (): Promise<void> => loading;
-
-  /**
-   * Customers whose name or phone contains `text` (letters compared in lower case), in name
-   * order, at most `limit`: the back end's answer, for while the list is still arriving.
-   */
-  async function search(text: string, limit: number): Promise<Customer[]> {
-    const needle = text.toLowerCase().replaceAll('\u0000', '');
-    const rows = await deps.query(searchSql, [needle, limit]);
-    return rows.map(toCustomer);
-  }
-
-  /**
-   * Puts the customer as stored now into the list at its place in name order, in place of the
-   * old record; a list still arriving is read again instead, as its later pages may hold them.
-   */
-  async function refreshOne(id: string): Promise<void> {
-    if (!store.get().complete) {
-      await fetchCustomers();
-      return;
-    }
-    const [row] = await deps.query(byIdSql, [id]);
+  /** Keeps the customer as read now (in place of an older copy), or forgets the id when gone. */
+  const keep = (id: string, customer: Customer | undefined) => {
     const list = store.get().customers.filter((c) => c.id !== id);
-    if (row) {
-      const customer = toCustomer(row);
-      list.splice(placeOf(list, customer), 0, customer);
-    }
-    change({ customers: list });
+    if (customer) list.push(customer);
+    change({ customers: list.length > KEPT ? list.slice(list.length - KEPT) : list });
+  };
+
+  /** The customer as stored now, kept for `find`; undefined when there is none. */
+  async function load(id: string): Promise<Customer | undefined> {
+    const [row] = await deps.query(byIdSql, [id]);
+    const customer = row ? toCustomer(row) : undefined;
+    keep(id, customer);
+    return customer;
   }
 
-  // The write went through; a failed read after it only leaves the list as it was.
-  const refreshAfterWrite = (id: string) => refreshOne(id).catch((e: unknown) => change({ error: errorText(e) }));
+  // The write went through; a failed read after it only leaves the kept copy as it was.
+  const reloadCustomer = (id: string) =>
+    load(id).then(
+      () => undefined,
+      (e: unknown) => change({ error: errorText(e) }),
+    );
 
   const written = (v: CustomerValues): SqlValue[] => [
     v.name,
@@ -139,14 +91,51 @@ export function createCustomerStore(deps: CustomerStoreDeps) {
 
   return {
     ...store,
-    fetchCustomers,
-    ensureLoaded,
+    load,
     /** Reads one customer again after a change made elsewhere (a bill save, the PAN dialog). */
-    reloadCustomer: refreshAfterWrite,
-    whenLoaded,
-    search,
+    reloadCustomer,
+    /** Keeps a customer a screen read some other way (a picked search answer). */
+    remember: (customer: Customer) => keep(customer.id, customer),
 
-    /** Inserts the customer and reloads; answers the new id, or false with the reason in `error`. */
+    /** Nothing is read ahead any more: every screen asks for what it shows. */
+    ensureLoaded(): void {},
+
+    /**
+     * The customer field's answer: for blank text the first `limit` customers in name order, else
+     * the customers with a word starting with each word typed (exact name first), at most `limit`.
+     */
+    async search(text: string, limit: number): Promise<Customer[]> {
+      const words = searchText(text);
+      const rows = words === '' ? await deps.query(pageSql, ['', '', limit]) : await deps.query(searchSql, [words, limit]);
+      return rows.map(toCustomer);
+    },
+
+    /** `limit` customers of the directory from `offset` on, in the filters' order. */
+    async directoryPage(f: DirectoryFilters, offset: number, limit: number): Promise<Customer[]> {
+      const rows = await deps.query(DIRECTORY_SQL[f.sort], [...directoryParams(f), limit, offset]);
+      return rows.map(toCustomer);
+    },
+
+    /** How many customers pass the directory's filters. */
+    async directoryCount(f: Omit<DirectoryFilters, 'sort'>): Promise<number> {
+      const [row] = await deps.query(countSql, directoryParams(f));
+      return Number(row?.n ?? 0);
+    },
+
+    /** Each stored type with its number of customers (a blank or missing type as stored). */
+    async types(): Promise<{ tier: unknown; n: number }[]> {
+      const rows = await deps.query(tiersSql);
+      return rows.map((r) => ({ tier: r.tier, n: Number(r.n ?? 0) }));
+    },
+
+    /** Other customers (not `exceptId`) holding the phone, PAN or GSTIN the values carry. */
+    async sameKeys(values: Pick<CustomerValues, 'phone' | 'pan_number' | 'gstin'>, exceptId?: string | null): Promise<Customer[]> {
+      const key = (v: string | null) => (v ?? '').trim().toUpperCase();
+      const rows = await deps.query(sameKeysSql, [values.phone.trim(), key(values.pan_number), key(values.gstin), exceptId ?? '']);
+      return rows.map(toCustomer);
+    },
+
+    /** Inserts the customer and reads them back; answers the new id, or false with the reason in `error`. */
     async addCustomer(values: CustomerValues): Promise<string | false> {
       const id = `cust_${deps.now()}`;
       const [name, phone, email, address, city, pan, gstin, tier, referrer, state, dob] = written(values);
@@ -156,7 +145,8 @@ export function createCustomerStore(deps: CustomerStoreDeps) {
         change({ error: errorText(e) });
         return false;
       }
-      await refreshAfterWrite(id);
+      change({ changes: store.get().changes + 1, error: null });
+      await reloadCustomer(id);
       return id;
     },
 
@@ -167,7 +157,8 @@ export function createCustomerStore(deps: CustomerStoreDeps) {
         change({ error: errorText(e) });
         return false;
       }
-      await refreshAfterWrite(id);
+      change({ changes: store.get().changes + 1, error: null });
+      await reloadCustomer(id);
       return true;
     },
 
@@ -184,27 +175,16 @@ export function createCustomerStore(deps: CustomerStoreDeps) {
         return false;
       }
       if (changed === 0) return false;
-      change({ customers: store.get().customers.filter((c) => c.id !== id) });
+      keep(id, undefined);
+      change({ changes: store.get().changes + 1 });
       return true;
     },
 
+    /** A customer read earlier, by id. */
     find(id: string | null | undefined): Customer | undefined {
       return id ? store.get().customers.find((c) => c.id === id) : undefined;
     },
   };
-}
-
-/** Where a customer goes in a list in name order (then id, as the back end sorts them). */
-export function placeOf(list: readonly Pick<Customer, 'name' | 'id'>[], customer: Pick<Customer, 'name' | 'id'>): number {
-  const before = (a: Pick<Customer, 'name' | 'id'>) => a.name < customer.name || (a.name === customer.name && a.id < customer.id);
-  let lo = 0;
-  let hi = list.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (before(list[mid]!)) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
 }
 
 export type CustomerStore = ReturnType<typeof createCustomerStore>;
@@ -214,9 +194,4 @@ export const customerStore: CustomerStore = createCustomerStore({
   execute: (sql, params) => dbExecute(sql, params),
   notifyError: (message) => notify.error(message),
   now: () => Date.now(),
-  idle: () =>
-    new Promise((resolve) => {
-      if (typeof requestIdleCallback === 'function') requestIdleCallback(() => resolve(), { timeout: 500 });
-      else setTimeout(resolve, 0);
-    }),
 });

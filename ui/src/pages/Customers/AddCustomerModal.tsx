@@ -11,11 +11,11 @@ import {
   newCustomerForm,
   type CustomerForm,
 } from '../../lib/customerChecks';
+import { createLatest, SUPERSEDED } from '../../lib/customerLookup';
 import { toCustomer, type Customer } from '../../lib/customers';
-import { searchCustomers } from '../../lib/customerSearch';
+import { searchText } from '../../lib/customerSearch';
 import { localDate } from '../../lib/dates';
 import { GST_STATES } from '../../lib/gstStates';
-import { useStore } from '../../lib/store';
 import { customerStore } from '../../stores/customerStore';
 import { T } from './texts';
 
@@ -34,7 +34,6 @@ const REFERRER_SUGGESTIONS = 20;
 
 /** The one dialog that creates and edits customers, here and on the billing desk. */
 export function AddCustomerModal({ open, onClose, initialName = '', customer, onSuccess }: AddCustomerModalProps) {
-  const { customers } = useStore(customerStore);
   const [form, setForm] = useState<CustomerForm>(() => newCustomerForm(initialName));
   const [saving, setSaving] = useState(false);
   const nameRef = useRef<HTMLInputElement>(null);
@@ -45,8 +44,6 @@ export function AddCustomerModal({ open, onClose, initialName = '', customer, on
     if (!open) return;
     setForm(customer ? formFromCustomer(customer) : newCustomerForm(initialName));
     setSaving(false);
-    // Duplicate checks need the list; the desk may open this before anything loaded it.
-    customerStore.ensureLoaded();
   }, [open, customer, initialName]);
 
   const set = <K extends keyof CustomerForm>(key: K) => (value: CustomerForm[K]) => setForm((f) => ({ ...f, [key]: value }));
@@ -63,21 +60,37 @@ export function AddCustomerModal({ open, onClose, initialName = '', customer, on
   );
   const storedStateUnknown = form.state !== '' && !GST_STATES.some((s) => s.name === form.state);
 
-  const referrers = useMemo(() => {
-    const names = searchCustomers(customers, form.referredBy, REFERRER_SUGGESTIONS * 2).map((c) => c.name);
-    return [...new Set(names)].slice(0, REFERRER_SUGGESTIONS);
-  }, [customers, form.referredBy]);
+  // Names offered as the referrer is typed, asked of the back end like the customer field does.
+  const [referrers, setReferrers] = useState<string[]>([]);
+  const referrerAsk = useMemo(() => createLatest(), []);
+  const referrerWords = open ? searchText(form.referredBy) : '';
+  useEffect(() => {
+    if (referrerWords === '') {
+      referrerAsk.forget();
+      setReferrers([]);
+      return;
+    }
+    void referrerAsk.ask(() => customerStore.search(referrerWords, REFERRER_SUGGESTIONS * 2)).then(
+      (found) => found !== SUPERSEDED && setReferrers([...new Set(found.map((c) => c.name))].slice(0, REFERRER_SUGGESTIONS)),
+      () => setReferrers([]),
+    );
+  }, [referrerWords, referrerAsk]);
 
   const save = async (e?: FormEvent) => {
     e?.preventDefault();
     if (saving) return;
-    // Another customer's phone, PAN or GSTIN may be on a page that has not arrived yet.
-    if (!customerStore.get().complete) {
+    // The checks of the form alone first; then the customers who already hold its phone, PAN or
+    // GSTIN, asked of the back end.
+    let problem = checkCustomerForm(form, [], customer?.id);
+    if (!problem) {
       setSaving(true);
-      await customerStore.whenLoaded();
+      try {
+        problem = checkCustomerForm(form, await customerStore.sameKeys(customerValues(form), customer?.id), customer?.id);
+      } catch (e) {
+        problem = `${customer ? T.updateFailed : T.createFailed}\n${e instanceof Error ? e.message : String(e)}`;
+      }
       setSaving(false);
     }
-    const problem = checkCustomerForm(form, customerStore.get().customers, customer?.id);
     if (problem) {
       await showMessage(problem);
       return;

@@ -1,16 +1,16 @@
 import { Plus, Search, X } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState, type Ref } from 'react';
+import { createLatest, SUPERSEDED } from '../../lib/customerLookup';
 import { leaveOutcome, pickerKey } from '../../lib/customerPicker';
 import type { Customer } from '../../lib/customers';
-import { findByExactName, searchCustomers } from '../../lib/customerSearch';
-import { useStore } from '../../lib/store';
+import { isExactName, searchText } from '../../lib/customerSearch';
 import { sessionStore } from '../../shell/sessionStore';
 import { customerStore } from '../../stores/customerStore';
 import { AddCustomerModal } from './AddCustomerModal';
 import { T } from './texts';
 
-/** Enough to find anyone by a few more letters, few enough to draw at once. */
-const MAX_SHOWN = 50;
+/** A screenful: anyone further down is found by typing a little more. */
+export const SHOWN = 30;
 
 export interface CustomerComboboxProps {
   value: Customer | null;
@@ -23,13 +23,14 @@ export interface CustomerComboboxProps {
 }
 
 type Option = { kind: 'customer'; customer: Customer } | { kind: 'create' };
+type Answer = { text: string; found: Customer[] } | { text: string; failed: string };
 
 /**
  * The customer field of the billing desk: type a name or phone, pick from the list, or create a
- * customer from what was typed.
+ * customer from what was typed. Each change of the text asks the back end; the answer to older
+ * text stays on screen until the newer one arrives, and a late answer to older text is dropped.
  */
 export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'customer-search-input', className = '' }: CustomerComboboxProps) {
-  const { customers, complete } = useStore(customerStore);
   const mayCreate = sessionStore.hasPermission('customers', 'create');
   const [text, setTextState] = useState(value?.name ?? '');
   const [open, setOpen] = useState(false);
@@ -57,47 +58,34 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
     setText(value?.name ?? '');
   }, [value]);
 
+  // The list asks while it is open, once for each change of the words typed.
+  const [answer, setAnswer] = useState<Answer | null>(null);
+  const latest = useMemo(() => createLatest(), []);
+  const words = searchText(text);
   useEffect(() => {
-    customerStore.ensureLoaded();
-  }, []);
-
-  // Until the whole list is in, typed text is looked up by the back end; the answer for older
-  // text stays on screen until the newer one arrives.
-  const askBackEnd = !complete && text.trim() !== '';
-  const [answered, setAnswered] = useState<{ text: string; found: Customer[] } | null>(null);
-  useEffect(() => {
-    if (!askBackEnd) return;
-    let current = true;
-    customerStore.search(text, MAX_SHOWN).then(
-      (found) => current && setAnswered({ text, found }),
-      () => current && setAnswered({ text, found: [] }),
+    if (!open) {
+      latest.forget();
+      return;
+    }
+    void latest.ask(() => customerStore.search(words, SHOWN)).then(
+      (found) => found !== SUPERSEDED && setAnswer({ text: words, found }),
+      (e: unknown) => setAnswer({ text: words, failed: e instanceof Error ? e.message : String(e) }),
     );
-    return () => {
-      current = false;
-    };
-  }, [askBackEnd, text]);
-  const searching = askBackEnd && answered?.text !== text;
+  }, [open, words, latest]);
+  const current = answer !== null && answer.text === words;
+  const matches = answer && 'found' in answer ? answer.found : [];
+  const failed = current && 'failed' in answer ? answer.failed : null;
 
-  const matches = useMemo(
-    () => (askBackEnd ? (answered?.found ?? []) : searchCustomers(customers, text, MAX_SHOWN)),
-    [askBackEnd, answered, customers, text],
-  );
-  // Names as the exact-match rule compares them, worked out once per load; only a whole list can
-  // say nobody has a name.
-  const names = useMemo(
-    () => (complete ? new Set(customers.map((c) => c.name.trim().toLowerCase())) : new Set<string>()),
-    [customers, complete],
-  );
-  const namesNow = useRef(names);
-  namesNow.current = names;
-  const exact = text.trim() !== '' && names.has(text.trim().toLowerCase());
+  // A customer named exactly the text comes first in the answer, when there is one.
+  const exact = current && matches.some((c) => isExactName(c, text));
   const options: Option[] = useMemo(() => {
     const list: Option[] = matches.map((customer) => ({ kind: 'customer', customer }));
-    if (mayCreate && complete && text.trim() !== '' && !exact) list.push({ kind: 'create' });
+    if (mayCreate && current && failed === null && words !== '' && !exact) list.push({ kind: 'create' });
     return list;
-  }, [matches, exact, text, mayCreate, complete]);
+  }, [matches, exact, words, mayCreate, current, failed]);
 
   const choose = (customer: Customer | null) => {
+    if (customer) customerStore.remember(customer);
     chosen.current = customer;
     onChange(customer);
     setText(customer?.name ?? '');
@@ -118,16 +106,25 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
       if (mayCreate && leaveOutcome(typed, chosen.current !== null, exactNow) === 'create') startCreating(typed);
       else setText(chosen.current?.name ?? '');
     };
-    if (customerStore.get().complete) {
-      decide(typed.trim() !== '' && namesNow.current.has(typed.trim().toLowerCase()));
+    if (chosen.current !== null || typed.trim() === '') {
+      decide(false);
       return;
     }
-    // Whether the text names somebody needs the whole list: decide once it is in, unless the
-    // cashier came back to the field or changed the text meanwhile.
-    void customerStore.whenLoaded().then(() => {
-      if (textNow.current !== typed || document.activeElement === input.current) return;
-      decide(findByExactName(customerStore.get().customers, typed) !== undefined);
-    });
+    if (answer && 'found' in answer && answer.text === searchText(typed)) {
+      decide(answer.found.some((c) => isExactName(c, typed)));
+      return;
+    }
+    // Whether the text names somebody is the back end's to say (an exact name comes first):
+    // decide once it has, unless the cashier came back to the field or changed the text meanwhile.
+    void customerStore.search(typed, 1).then(
+      (found) => {
+        if (textNow.current !== typed || document.activeElement === input.current) return;
+        decide(found.some((c) => isExactName(c, typed)));
+      },
+      () => {
+        if (textNow.current === typed && document.activeElement !== input.current) setText(chosen.current?.name ?? '');
+      },
+    );
   };
 
   const take = (option: Option | undefined) => {
@@ -140,7 +137,23 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
     onPicked?.();
   };
 
+  // Enter typed ahead of the answer to the text acts on that answer, never on an older one.
+  const enterWaiting = useRef(false);
+  useEffect(() => {
+    if (!enterWaiting.current || !current) return;
+    enterWaiting.current = false;
+    const action = pickerKey('Enter', { open, count: options.length, highlight });
+    if (action?.kind === 'take') take(options[action.index]);
+    else if (action?.kind === 'leave') leave();
+  });
+
   const onKeyDown = (e: React.KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === 'Enter' && open && !current) {
+      e.preventDefault();
+      e.stopPropagation();
+      enterWaiting.current = true;
+      return;
+    }
     const action = pickerKey(e.key, { open, count: options.length, highlight });
     if (!action) return;
     e.preventDefault();
@@ -191,6 +204,7 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
           value={text}
           onChange={(e) => {
             const next = e.target.value;
+            enterWaiting.current = false;
             setText(next);
             setOpen(true);
             setHighlight(0);
@@ -227,10 +241,15 @@ export function CustomerCombobox({ value, onChange, onPicked, inputRef, id = 'cu
           id={listId}
           role="listbox"
           aria-label={T.pickerPlaceholder}
+          aria-busy={!current}
+          data-answered={answer?.text}
           onMouseDown={(e) => e.preventDefault()}
           className="absolute z-40 mt-1 max-h-72 w-full overflow-y-auto rounded-lg border border-slate-200 bg-white py-1 text-sm shadow-lg"
         >
-          {matches.length === 0 && <li className="px-3 py-2 text-slate-400">{searching ? T.searching : T.noCustomers}</li>}
+          {failed !== null && <li className="px-3 py-2 text-red-700">{T.searchFailed(failed)}</li>}
+          {failed === null && matches.length === 0 && (
+            <li className="px-3 py-2 text-slate-400">{current ? T.noCustomers : T.searching}</li>
+          )}
           {options.map((option, i) => (
             <li
               key={option.kind === 'create' ? 'create' : option.customer.id}

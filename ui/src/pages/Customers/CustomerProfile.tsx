@@ -11,6 +11,7 @@ import {
   HISTORY_TABS,
   ledgerCsv,
   ledgerFileName,
+  parseDayText,
   totalRemaining,
   type HistoryEntry,
   type HistoryTab,
@@ -24,6 +25,7 @@ import { CancelOrDeleteDialog } from '../../print/CancelOrDeleteDialog';
 import { ReturnDialog } from '../../print/ReturnDialog';
 import { sessionStore } from '../../shell/sessionStore';
 import { customerStore } from '../../stores/customerStore';
+import { DayField } from './DayField';
 import { NameBadge, shortDate } from './CustomerTable';
 import { HistoryList } from './HistoryList';
 import { T } from './texts';
@@ -96,7 +98,14 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
     );
   };
 
-  const shown = useMemo(() => (load.state === 'ready' ? filterHistory(load.entries, tab, from, to) : []), [load, tab, from, to]);
+  // The range as typed (dd/mm/yyyy); a day not yet whole or not a date leaves that end open.
+  const fromDay = parseDayText(from) ?? '';
+  const toDay = parseDayText(to) ?? '';
+  const dayUnread = (from.trim() !== '' && fromDay === '') || (to.trim() !== '' && toDay === '');
+  const shown = useMemo(
+    () => (load.state === 'ready' ? filterHistory(load.entries, tab, fromDay, toDay) : []),
+    [load, tab, fromDay, toDay],
+  );
 
   const exportExcel = async () => {
     try {
@@ -205,8 +214,8 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
             ))}
           </div>
           <div className="flex flex-wrap items-end gap-3 border-b border-slate-100 bg-slate-50/60 px-5 py-3 text-sm">
-            <DateInput label={T.from} value={from} onChange={setFrom} max={to || undefined} />
-            <DateInput label={T.to} value={to} onChange={setTo} min={from || undefined} />
+            <DayField label={T.from} value={from} onChange={setFrom} />
+            <DayField label={T.to} value={to} onChange={setTo} />
             <Button
               variant="ghost"
               onClick={() => {
@@ -218,6 +227,11 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
             >
               {T.clear}
             </Button>
+            {dayUnread && (
+              <span role="status" className="self-center text-xs text-red-600">
+                {T.dayHint}
+              </span>
+            )}
             <div className="ml-auto flex gap-2">
               <Button onClick={() => void exportExcel()} disabled={load.state !== 'ready'} className="px-3 py-1.5">
                 <FileSpreadsheet size={15} aria-hidden className="text-emerald-600" />
@@ -272,21 +286,5 @@ function Detail({ label, children }: { label: string; children: ReactNode }) {
       <dt className="text-xs text-slate-400">{label}</dt>
       <dd className="mt-0.5 break-words text-slate-800">{children}</dd>
     </div>
-  );
-}
-
-function DateInput({ label, value, onChange, min, max }: { label: string; value: string; onChange: (v: string) => void; min?: string; max?: string }) {
-  return (
-    <label className="flex flex-col gap-1 text-xs font-medium text-slate-500">
-      {label}
-      <input
-        type="date"
-        value={value}
-        min={min}
-        max={max}
-        onChange={(e) => onChange(e.target.value)}
-        className="rounded-lg border border-slate-300 bg-white px-2.5 py-1.5 text-sm text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
-      />
-    </label>
   );
 }

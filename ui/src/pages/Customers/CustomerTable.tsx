@@ -24,20 +24,42 @@ export function NameBadge({ name, size = 'md' }: { name: string; size?: 'md' | '
   );
 }
 
-/** The directory as a table; only the rows in view are drawn. */
-export function CustomerTable({ rows, onOpen, resetKey }: { rows: readonly Customer[]; onOpen: (c: Customer) => void; resetKey: string }) {
+export interface DirectoryViewProps {
+  /** How many customers the list holds. */
+  count: number;
+  /** The customer at a place in the list, once read. */
+  rowAt: (index: number) => Customer | undefined;
+  /** Asks for the rows from `first` to before `last`, the ones in view. */
+  need: (first: number, last: number) => void;
+  onOpen: (c: Customer) => void;
+  /** Changes when the filters do: the list goes back to its top. */
+  resetKey: string;
+}
+
+/** The directory as a table; only the rows in view are drawn, and only they are read. */
+export function CustomerTable({ count, rowAt, need, onOpen, resetKey }: DirectoryViewProps) {
   const scroller = useRef<HTMLDivElement>(null);
-  const w = useWindowedRows(scroller, rows.length, ROW_HEIGHT);
+  const w = useWindowedRows(scroller, count, ROW_HEIGHT);
 
   // New filters start at the top.
   useEffect(() => {
     if (scroller.current) scroller.current.scrollTop = 0;
   }, [resetKey]);
 
+  useEffect(() => {
+    if (w.last > w.first) need(w.first, w.last);
+  }, [w.first, w.last, need, count]);
+
   const th = 'sticky top-0 z-10 whitespace-nowrap bg-slate-50 px-4 py-2.5 text-left text-xs font-semibold tracking-wide text-slate-500 uppercase';
   return (
-    <div ref={scroller} className="min-h-0 flex-1 overflow-auto rounded-xl border border-slate-200 bg-white" data-testid="customer-table">
-      <table className="w-full table-fixed text-sm" aria-rowcount={rows.length + 1}>
+    <div
+      ref={scroller}
+      role="region"
+      aria-label={T.listed(count)}
+      className="min-h-0 flex-1 overflow-auto rounded-xl border border-slate-200 bg-white"
+      data-testid="customer-table"
+    >
+      <table className="w-full table-fixed text-sm" aria-rowcount={count + 1}>
         <colgroup>
           <col />
           <col className="w-[26%]" />
@@ -58,53 +80,68 @@ export function CustomerTable({ rows, onOpen, resetKey }: { rows: readonly Custo
         </thead>
         <tbody>
           {w.padTop > 0 && <tr aria-hidden style={{ height: w.padTop }} />}
-          {rows.slice(w.first, w.last).map((c, i) => (
-            <tr
-              key={c.id}
-              aria-rowindex={w.first + i + 2}
-              style={{ height: ROW_HEIGHT }}
-              onClick={() => onOpen(c)}
-              className="cursor-pointer border-t border-slate-100 whitespace-nowrap hover:bg-gold-50/60"
-            >
-              <td className="px-4">
-                <div className="flex min-w-0 items-center gap-3">
-                  <NameBadge name={c.name} />
-                  <span className="truncate font-medium text-ink">{c.name}</span>
-                </div>
-              </td>
-              <td className="px-4">
-                <div className="flex min-w-0 items-center gap-2">
-                  {c.phone && <WhatsAppButton name={c.name} />}
-                  <div className="min-w-0 leading-tight">
-                    <div className="truncate text-slate-700 tabular-nums">{c.phone || '—'}</div>
-                    {c.email && <div className="truncate text-xs text-slate-400">{c.email}</div>}
-                  </div>
-                </div>
-              </td>
-              <td className="px-4">
-                <span className="inline-block max-w-full truncate rounded-full bg-slate-100 px-2.5 py-0.5 text-xs font-medium text-slate-600">
-                  {c.customer_type || 'Retail'}
-                </span>
-              </td>
-              <td className="px-4 text-right font-medium text-gold-700 tabular-nums">{c.loyalty_points.toLocaleString('en-IN')}</td>
-              <td className="px-4 text-slate-500">{shortDate(c.created_at)}</td>
-              <td className="px-4 text-right">
-                <button
-                  type="button"
-                  onClick={(e) => {
-                    e.stopPropagation();
-                    onOpen(c);
-                  }}
-                  className="rounded-md px-2 py-1 text-sm font-medium text-gold-700 hover:bg-gold-100"
-                >
-                  {T.viewDetails}
-                </button>
-              </td>
-            </tr>
-          ))}
+          {Array.from({ length: w.last - w.first }, (_, i) => {
+            const c = rowAt(w.first + i);
+            if (!c) {
+              return (
+                <tr key={`wait-${w.first + i}`} aria-rowindex={w.first + i + 2} style={{ height: ROW_HEIGHT }} className="border-t border-slate-100">
+                  <td colSpan={6} className="px-4">
+                    <span aria-hidden className="block h-3 w-48 animate-pulse rounded bg-slate-100" />
+                  </td>
+                </tr>
+              );
+            }
+            return <CustomerRow key={c.id} c={c} index={w.first + i} onOpen={onOpen} />;
+          })}
           {w.padBottom > 0 && <tr aria-hidden style={{ height: w.padBottom }} />}
         </tbody>
       </table>
     </div>
+  );
+}
+
+function CustomerRow({ c, index, onOpen }: { c: Customer; index: number; onOpen: (c: Customer) => void }) {
+  return (
+    <tr
+      aria-rowindex={index + 2}
+      style={{ height: ROW_HEIGHT }}
+      onClick={() => onOpen(c)}
+      className="cursor-pointer border-t border-slate-100 whitespace-nowrap hover:bg-gold-50/60"
+    >
+      <td className="px-4">
+        <div className="flex min-w-0 items-center gap-3">
+          <NameBadge name={c.name} />
+          <span className="truncate font-medium text-ink">{c.name}</span>
+        </div>
+      </td>
+      <td className="px-4">
+        <div className="flex min-w-0 items-center gap-2">
+          {c.phone && <WhatsAppButton name={c.name} />}
+          <div className="min-w-0 leading-tight">
+            <div className="truncate text-slate-700 tabular-nums">{c.phone || '—'}</div>
+            {c.email && <div className="truncate text-xs text-slate-400">{c.email}</div>}
+          </div>
+        </div>
+      </td>
+      <td className="px-4">
+        <span className="inline-block max-w-full truncate rounded-full bg-slate-100 px-2.5 py-0.5 text-xs font-medium text-slate-600">
+          {c.customer_type || 'Retail'}
+        </span>
+      </td>
+      <td className="px-4 text-right font-medium text-gold-700 tabular-nums">{c.loyalty_points.toLocaleString('en-IN')}</td>
+      <td className="px-4 text-slate-500">{shortDate(c.created_at)}</td>
+      <td className="px-4 text-right">
+        <button
+          type="button"
+          onClick={(e) => {
+            e.stopPropagation();
+            onOpen(c);
+          }}
+          className="rounded-md px-2 py-1 text-sm font-medium text-gold-700 hover:bg-gold-100"
+        >
+          {T.viewDetails}
+        </button>
+      </td>
+    </tr>
   );
 }

@@ -2,7 +2,7 @@ import { LayoutGrid, List, Search, UserPlus } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import { Button } from '../../components/Button';
 import type { Customer } from '../../lib/customers';
-import { filterCustomers, sortCustomers, SORTS, TYPE_FILTERS, type DirectoryFilters, type DirectorySort } from '../../lib/customerSearch';
+import { SORTS, typeOptions, type DirectoryFilters, type DirectorySort } from '../../lib/customerSearch';
 import { keepDigits } from '../../lib/format';
 import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
@@ -13,6 +13,7 @@ import { CustomerProfile } from './CustomerProfile';
 import { CustomerTable } from './CustomerTable';
 import { DeleteCustomerDialog } from './DeleteCustomerDialog';
 import { T } from './texts';
+import { useDirectoryPages } from './useDirectoryPages';
 
 type Editing = { customer: Customer | null } | null;
 
@@ -21,7 +22,7 @@ const control =
 
 /** The customer directory, the profiles it opens and the customer dialog. */
 export default function CustomersPage() {
-  const { customers, isLoading, complete, error } = useStore(customerStore);
+  const { changes, customers } = useStore(customerStore);
   const [filters, setFilters] = useState<DirectoryFilters>({ search: '', type: '', minPoints: '', sort: 'name' });
   const [view, setView] = useState<'table' | 'grid'>('table');
   const [profileId, setProfileId] = useState<string | null>(null);
@@ -29,21 +30,32 @@ export default function CustomersPage() {
   const [deleting, setDeleting] = useState<Customer | null>(null);
   const mayCreate = sessionStore.hasPermission('customers', 'create');
 
+  // The types the customers have, and how many customers there are in all; read again after a change.
+  const [types, setTypes] = useState<{ tier: unknown; n: number }[] | null>(null);
   useEffect(() => {
-    void customerStore.fetchCustomers();
-  }, []);
+    let current = true;
+    customerStore.types().then(
+      (rows) => current && setTypes(rows),
+      () => current && setTypes((t) => t ?? []),
+    );
+    return () => {
+      current = false;
+    };
+  }, [changes]);
+  const total = types?.reduce((sum, t) => sum + t.n, 0) ?? null;
+  const typeChoices = useMemo(() => typeOptions(types ?? [], filters.type), [types, filters.type]);
 
-  // Typing stays responsive; the filtering follows a moment later on large lists.
+  // Typing stays responsive; the back end is asked a moment later.
   const search = useDeferredValue(filters.search);
-  // Sorting waits for a new list or a new order; each keystroke only filters the sorted list.
-  const sorted = useMemo(() => sortCustomers(customers, filters.sort), [customers, filters.sort]);
-  const rows = useMemo(
-    () => filterCustomers(sorted, { search, type: filters.type, minPoints: filters.minPoints }),
-    [sorted, search, filters.type, filters.minPoints],
-  );
+  const shownFilters = useMemo(() => ({ ...filters, search }), [filters, search]);
+  const directory = useDirectoryPages(shownFilters, changes);
   const resetKey = `${search}|${filters.type}|${filters.minPoints}|${filters.sort}`;
-  const profile = profileId ? customers.find((c) => c.id === profileId) : undefined;
+  const profile = customers.find((c) => c.id === profileId);
   const set = <K extends keyof DirectoryFilters>(key: K, value: DirectoryFilters[K]) => setFilters((f) => ({ ...f, [key]: value }));
+  const openProfile = (c: Customer) => {
+    customerStore.remember(c);
+    setProfileId(c.id);
+  };
 
   const dialogs = (
     <>
@@ -75,23 +87,22 @@ export default function CustomersPage() {
   }
 
   let body;
-  if (customers.length === 0 && isLoading) {
-    body = <Notice>{T.loading}</Notice>;
-  } else if (customers.length === 0 && error) {
+  if (directory.count === null && directory.error) {
     body = (
       <Notice>
-        <span className="text-red-700">{T.loadFailed(error)}</span>
-        <Button className="mt-3" onClick={() => void customerStore.fetchCustomers()}>
+        <span className="text-red-700">{T.loadFailed(directory.error)}</span>
+        <Button className="mt-3" onClick={directory.retry}>
           {T.tryAgain}
         </Button>
       </Notice>
     );
-  } else if (rows.length === 0) {
-    body = <Notice>{isLoading ? T.loading : T.noMatches}</Notice>;
-  } else if (view === 'table') {
-    body = <CustomerTable rows={rows} onOpen={(c) => setProfileId(c.id)} resetKey={resetKey} />;
+  } else if (directory.count === null) {
+    body = <Notice>{T.loading}</Notice>;
+  } else if (directory.count === 0) {
+    body = <Notice>{T.noMatches}</Notice>;
   } else {
-    body = <CustomerGrid rows={rows} onOpen={(c) => setProfileId(c.id)} resetKey={resetKey} />;
+    const props = { count: directory.count, rowAt: directory.rowAt, need: directory.need, onOpen: openProfile, resetKey };
+    body = view === 'table' ? <CustomerTable {...props} /> : <CustomerGrid {...props} />;
   }
 
   return (
@@ -100,7 +111,7 @@ export default function CustomersPage() {
         <div>
           <h1 className="text-2xl font-semibold text-ink">{T.title}</h1>
           <p className="mt-1 text-sm text-slate-500" aria-live="polite">
-            {complete || !isLoading ? T.total(customers.length) : T.loadingSoFar(customers.length)}
+            {total === null ? T.loading : T.total(total)}
           </p>
         </div>
         <div className="flex items-center gap-2">
@@ -146,7 +157,7 @@ export default function CustomersPage() {
           />
         </div>
         <select aria-label="Customer type" value={filters.type} onChange={(e) => set('type', e.target.value)} className={control}>
-          {TYPE_FILTERS.map((t) => (
+          {typeChoices.map((t) => (
             <option key={t.value} value={t.value}>
               {t.label}
             </option>
@@ -169,9 +180,12 @@ export default function CustomersPage() {
         </select>
       </div>
 
-      {error && customers.length > 0 && (
-        <p role="alert" className="rounded-lg bg-amber-50 px-3 py-2 text-sm text-amber-800">
-          {T.loadFailed(error)}
+      {directory.error && directory.count !== null && (
+        <p role="alert" className="flex items-center gap-3 rounded-lg bg-amber-50 px-3 py-2 text-sm text-amber-800">
+          {T.loadFailed(directory.error)}
+          <Button className="px-2! py-1! text-xs" onClick={directory.retry}>
+            {T.tryAgain}
+          </Button>
         </p>
       )}
       {body}

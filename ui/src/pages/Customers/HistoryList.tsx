@@ -1,10 +1,11 @@
 import type { ReactNode } from 'react';
-import { ArrowDownLeft, ArrowUpRight, Landmark, Recycle, RotateCcw } from 'lucide-react';
+import { ArrowDownLeft, ArrowUpRight, FileText, Landmark, Recycle, RotateCcw } from 'lucide-react';
 import { amountSign, historyDate, type HistoryEntry, type HistoryType } from '../../lib/customerHistory';
 import { formatMoney } from '../../lib/format';
 
 const LOOK: Record<HistoryType, { icon: typeof ArrowUpRight; tint: string }> = {
-  Purchase: { icon: ArrowUpRight, tint: 'bg-gold-100 text-gold-700' },
+  Sale: { icon: ArrowUpRight, tint: 'bg-gold-100 text-gold-700' },
+  Estimate: { icon: FileText, tint: 'bg-slate-100 text-slate-600' },
   Return: { icon: RotateCcw, tint: 'bg-sky-100 text-sky-700' },
   Payment: { icon: ArrowDownLeft, tint: 'bg-emerald-100 text-emerald-700' },
   URD: { icon: Recycle, tint: 'bg-amber-100 text-amber-700' },
@@ -43,7 +44,7 @@ export function HistoryList({ entries, actions }: { entries: readonly HistoryEnt
                 {e.status && <span className="capitalize">{e.status.replaceAll('_', ' ')}</span>}
               </div>
             </div>
-            <span className={`shrink-0 font-semibold tabular-nums ${sign === '-' ? 'text-ink' : 'text-emerald-600'}`}>
+            <span className={`shrink-0 font-semibold tabular-nums ${sign === '' ? 'text-ink' : 'text-emerald-600'}`}>
               {sign}
               {formatMoney(e.amount)}
             </span>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { auditStretchParams, auditTime, loadOlder, NEWEST, stretchEndParams, type AuditRow } from './auditLog';
+import { auditStretchParams, auditTime, auditUser, loadOlder, NEWEST, stretchEndParams, type AuditRow } from './auditLog';
 
 describe('auditTime', () => {
   it.each([
@@ -87,5 +87,16 @@ describe('loadOlder', () => {
   it('gives nothing once a newer load has started', async () => {
     const { reader } = fakeLog(10, () => 'billing');
     expect(await loadOlder({ ...reader, cancelled: () => true }, { module: '', search: '' }, NEWEST)).toBeNull();
+  });
+});
+
+describe('who an audit row names', () => {
+  it.each([
+    [{ user_id: 'usr_1', user_name: 'Meena Shah' }, { shown: 'Meena Shah', hover: 'usr_1' }],
+    [{ user_id: 'usr_1', user_name: '  ' }, { shown: 'usr_1', hover: undefined }], // no name to show: the id
+    [{ user_id: 'usr_gone', user_name: null }, { shown: 'usr_gone', hover: undefined }], // a user since removed
+    [{ user_id: null, user_name: null }, { shown: '', hover: undefined }],
+  ])('%j → %j', (row, who) => {
+    expect(auditUser(row)).toEqual(who);
   });
 });

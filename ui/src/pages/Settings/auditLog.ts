@@ -4,6 +4,8 @@ export type AuditRow = {
   id: string;
   timestamp: string | null;
   user_id: string | null;
+  /** The user's name as the users table has it now; none for a user since removed. */
+  user_name?: string | null;
   module: string | null;
   action: string | null;
   record_ref: string | null;
@@ -91,4 +93,14 @@ export function auditTime(stored: string | null | undefined): string {
   if (!m || !month) return stored;
   const date = `${Number(m[3])} ${month} ${m[1]}`;
   return m[4] ? `${date}, ${m[4]}:${m[5]}:${m[6] ?? '00'}` : date;
+}
+
+/**
+ * Who did it, as the log shows it: the user's name, with the id for a hover; a user no longer on
+ * the users list shows the id the row kept.
+ */
+export function auditUser(row: Pick<AuditRow, 'user_id' | 'user_name'>): { shown: string; hover: string | undefined } {
+  const id = row.user_id ?? '';
+  const name = (row.user_name ?? '').trim();
+  return name ? { shown: name, hover: id || undefined } : { shown: id, hover: undefined };
 }

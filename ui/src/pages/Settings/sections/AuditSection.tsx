@@ -6,14 +6,25 @@ import { useCallback, useDeferredValue, useEffect, useRef, useState } from 'reac
 import { Button } from '../../../components/Button';
 import { Table, type Column } from '../../../components/Table';
 import { dbQuery } from '../../../lib/db';
-import { auditTime, loadOlder, NEWEST, type AuditCursor, type AuditFilters, type AuditRow } from '../auditLog';
+import { auditTime, auditUser, loadOlder, NEWEST, type AuditCursor, type AuditFilters, type AuditRow } from '../auditLog';
 import { inputClass, SearchBox } from '../controls';
 
 const dash = (value: string | null) => value || '-';
 
 const COLUMNS: readonly Column<AuditRow>[] = [
   { key: 'timestamp', header: 'Timestamp', render: (r) => <span className="whitespace-nowrap tabular-nums">{auditTime(r.timestamp)}</span> },
-  { key: 'user_id', header: 'User ID', render: (r) => <span className="font-mono text-xs">{r.user_id ?? ''}</span> },
+  {
+    key: 'user_id',
+    header: 'User',
+    render: (r) => {
+      const who = auditUser(r);
+      return (
+        <span title={who.hover} className={who.hover ? 'cursor-help' : 'font-mono text-xs'}>
+          {who.shown}
+        </span>
+      );
+    },
+  },
   { key: 'module', header: 'Module', render: (r) => <span className="rounded bg-slate-100 px-1.5 py-0.5 text-xs text-slate-600">{r.module ?? ''}</span> },
   { key: 'action', header: 'Action' },
   { key: 'record_ref', header: 'Record Ref', render: (r) => <span className="font-mono text-xs">{dash(r.record_ref)}</span> },
