@@ -204,7 +204,25 @@ describe('the first morning at a 1280×720 counter', () => {
     }
     const amount = (await page.getByTestId('line-amount-1').boundingBox())!;
     expect(amount.x + amount.width).toBeLessThanOrEqual(1280);
+    // A kilogram of silver and a four-figure making charge are read whole, not clipped.
+    const wide: [string, string][] = [
+      ['Gross weight, line 5', '1234.567'],
+      ['Less weight, line 5', '934.567'],
+      ['Making charge, line 5', '1250.00'],
+      ['Rate, line 5', '9876.54'],
+    ];
+    for (const [label, value] of wide) {
+      const field = page.getByLabel(label, { exact: true });
+      await field.fill(value);
+      await page.getByLabel('Item name, line 5', { exact: true }).focus();
+      const [scroll, client] = await field.evaluate((el: HTMLInputElement) => [el.scrollWidth, el.clientWidth]);
+      expect(scroll, label).toBeLessThanOrEqual(client!);
+    }
     await page.screenshot({ path: join(artifacts, 'desk-tags-1280.png'), animations: 'disabled' });
+    for (const [label, value] of [['Less weight, line 5', ''], ['Gross weight, line 5', '5.200'], ['Making charge, line 5', '900.00'], ['Rate, line 5', '7226.50']]) {
+      await page.getByLabel(label!, { exact: true }).fill(value!);
+    }
+    await page.getByLabel('Item name, line 5', { exact: true }).focus();
     // And the notes, weights and totals below the lines.
     await page.getByRole('button', { name: 'Proceed to Payment' }).scrollIntoViewIfNeeded();
     const below = await page.evaluate(() => {

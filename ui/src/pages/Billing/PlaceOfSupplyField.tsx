@@ -37,7 +37,7 @@ export function PlaceOfSupplyField() {
         title={shop ? undefined : "Set the shop's state in Settings to tax sales to other states as IGST."}
         onChange={(e) => billStore.setPlaceOfSupply(e.target.value || null, shop)}
       >
-        {!shop && <option value="">Shop's state (not set)</option>}
+        {!shop && <option value="">State not set</option>}
         {shop && (
           <optgroup label="Shop's state">
             <option value={shop}>{placeOfSupplyText(shop)}</option>
