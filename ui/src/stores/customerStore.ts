@@ -97,9 +97,6 @@ export function createCustomerStore(deps: CustomerStoreDeps) {
     /** Keeps a customer a screen read some other way (a picked search answer). */
     remember: (customer: Customer) => keep(customer.id, customer),
 
-    /** Nothing is read ahead any more: every screen asks for what it shows. */
-    ensureLoaded(): void {},
-
     /**
      * The customer field's answer: for blank text the first `limit` customers in name order, else
      * the customers with a word starting with each word typed (exact name first), at most `limit`.

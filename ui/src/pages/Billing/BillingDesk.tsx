@@ -59,14 +59,12 @@ export default function BillingDesk() {
   const [deleting, setDeleting] = useState<{ id: string; number: string } | null>(null);
   const [searchOpen, setSearchOpen] = useState(false);
 
-  // The back end answers one read at a time, in the order asked: the small reads the desk needs
-  // first (number, rates) are asked before the long lists (customers, stock), so they are not
-  // kept waiting behind them. Layout effects run before the customer field's own effects.
+  // The back end answers one read at a time, in the order asked: the number and the rates are
+  // asked first. Layout effects run before the customer field's own effects.
   useBillNumber(desk.billType, desk.billDate, bill.editingBill, proposeAgain);
   const { rates: lineRates, notes: rateNotes } = useDeskRates(desk.billDate, rates.today);
   useLayoutEffect(() => {
     void ratesStore.load();
-    customerStore.ensureLoaded();
   }, []);
   const { salesPeople } = useOpeningReads();
   const dues = usePreviousDues(bill.customerId, rates.today, bill.editingBill?.id);
