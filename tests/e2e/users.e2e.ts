@@ -147,7 +147,7 @@ describe('users and roles in a browser', () => {
     await signOut();
     await signIn('RAVI', RAVI_PIN);
     expect(await sessionUser()).toMatchObject({ name: 'Ravi Kumar', roleId: 'cashier', role: 'Sub Admin' });
-    expect(await page.getByRole('navigation', { name: 'Main menu' }).getByText('Ravi Kumar').isVisible()).toBe(true);
+    await expect.poll(() => page.getByRole('navigation', { name: 'Main menu' }).getByText('Ravi Kumar').isVisible()).toBe(true);
   });
 
   it('edits the user without a PIN, and the old PIN still signs them in', async () => {
