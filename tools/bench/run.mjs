@@ -23,7 +23,15 @@ const pinFile = path.join(outDir, 'pin');
 // The whole customer list in one read: the list statement's pages with no limit that matters.
 const customerPage = fs.readFileSync(path.join(root, 'sql/customers/page.sql'), 'utf8').trim();
 const everyone = ['', '', '1000000'];
-const customerListBare = customerPage.replace('?1', "''").replace('?2', "''").replace('?3', '1000000');
+// The same statement for the sqlite3 command line, without its permission comment (a leading
+// "-" would be read as an option).
+const customerListBare = customerPage
+  .split('\n')
+  .filter((line) => !line.trimStart().startsWith('--'))
+  .join('\n')
+  .replace('?1', "''")
+  .replace('?2', "''")
+  .replace('?3', '1000000');
 
 const say = (line) => process.stderr.write(`bench: ${line}\n`);
 const median = (v) => percentile(v, 50);
