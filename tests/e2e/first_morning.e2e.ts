@@ -1,9 +1,8 @@
-import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { desktopPdf, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
 
 // A new shop's first morning at a 1280×720 counter: set-up asks for the business profile, a sale
 // to a buyer in another state is taxed IGST and printed so, and a sale within the state prints
@@ -258,20 +257,8 @@ describe('a sale within the state', () => {
 
   it('saves a desktop PDF whose text holds the taxable value, the taxes, the place of supply, the purity and the HUID', () => {
     expect(printDocument, 'the print test above captures the document').not.toBe('');
-    const work = tempDir('orvenil-pdf-desktop-');
-    const checkDir = join(work, 'check');
-    mkdirSync(checkDir);
-    const jobs = [{ savePdfAs: 'Invoice_2.pdf', job: { html: printDocument, pageWidthMm: 210, pageHeightMm: 297, landscape: false } }];
-    writeFileSync(join(checkDir, 'jobs.json'), JSON.stringify(jobs));
-    const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', binary, '--data-dir', join(work, 'data'), '--scanner-port', '0'], {
-      encoding: 'utf8',
-      timeout: 120_000,
-      env: { ...process.env, ORVENIL_TEST_PRINT_DIR: checkDir, LC_ALL: 'C', LANGUAGE: '' },
-    });
-    const report = JSON.parse(readFileSync(join(checkDir, 'answers.json'), 'utf8'));
-    expect(report.answers[0], run.stderr).toEqual({ answer: { ok: true, value: null }, pdfs: ['Invoice_2.pdf'] });
-    const pdf = join(checkDir, 'Invoice_2.pdf');
-    const text = spawnSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).stdout.replace(/\s+/g, ' ');
+    const { report, stderr, pdf, text, work } = desktopPdf(printDocument, 'Invoice_2.pdf');
+    expect(report, stderr).toEqual({ answer: { ok: true, value: null }, pdfs: ['Invoice_2.pdf'] });
     for (const shown of ['Taxable Value', '39,746.00', 'CGST (1.5%)', 'SGST (1.5%)', '596.19', '27-Maharashtra', '22K916', 'K7Q2ZP', 'Silver 925',
       'Hallmarking', 'Balance due'])
       expect(text, text).toContain(shown);

@@ -1,10 +1,10 @@
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { desktopPdf, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
 
 // A bill saved through the back end, opened in the print dialog as the desk and the day book
 // open it, then previewed in each layout, saved as a PDF, printed and sent as a receipt.
@@ -293,20 +293,8 @@ describe('the print dialog', () => {
 // sheets it takes is not checked: on the desktop both happen in WebKit.)
 it('saves the invoice as a PDF with selectable text in the desktop shell', () => {
   expect(printDocument, 'the print test above captures the document').not.toBe('');
-  const work = tempDir('orvenil-pdf-desktop-');
-  const checkDir = join(work, 'check');
-  mkdirSync(checkDir);
-  const jobs = [{ savePdfAs: 'Invoice_1.pdf', job: { html: printDocument, pageWidthMm: 210, pageHeightMm: 297, landscape: false } }];
-  writeFileSync(join(checkDir, 'jobs.json'), JSON.stringify(jobs));
-  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', binary, '--data-dir', join(work, 'data'), '--scanner-port', '0'], {
-    encoding: 'utf8',
-    timeout: 120_000,
-    env: { ...process.env, ORVENIL_TEST_PRINT_DIR: checkDir, LC_ALL: 'C', LANGUAGE: '' },
-  });
-  const report = JSON.parse(readFileSync(join(checkDir, 'answers.json'), 'utf8'));
-  expect(report.answers[0], run.stderr).toEqual({ answer: { ok: true, value: null }, pdfs: ['Invoice_1.pdf'] });
-  const pdf = join(checkDir, 'Invoice_1.pdf');
-  const text = spawnSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).stdout.replace(/\s+/g, ' ');
+  const { report, stderr, pdf, text, work } = desktopPdf(printDocument, 'Invoice_1.pdf');
+  expect(report, stderr).toEqual({ answer: { ok: true, value: null }, pdfs: ['Invoice_1.pdf'] });
   expect(text).toContain('SHREE LAXMI JEWELLERS');
   expect(text).toContain('Invoice #: 1');
   expect(text).toContain(WORDS);

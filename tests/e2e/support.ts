@@ -1,5 +1,5 @@
-import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
@@ -226,4 +226,26 @@ export async function signInOnPage(page: Page, server: Server, employeeId: strin
   await page.getByLabel('Secure PIN').fill(pin);
   await page.getByRole('button', { name: 'Access System' }).click();
   await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+}
+
+/**
+ * Prints `html` to a PDF file through the desktop shell (under xvfb), as its "save as PDF" does;
+ * answers the shell's answer for the job, the file's path, its text (blanks folded) and the
+ * folder to remove afterwards.
+ */
+export function desktopPdf(html: string, fileName: string): { report: unknown; stderr: string; pdf: string; text: string; work: string } {
+  const work = tempDir('orvenil-pdf-desktop-');
+  const checkDir = join(work, 'check');
+  mkdirSync(checkDir);
+  const jobs = [{ savePdfAs: fileName, job: { html, pageWidthMm: 210, pageHeightMm: 297, landscape: false } }];
+  writeFileSync(join(checkDir, 'jobs.json'), JSON.stringify(jobs));
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', binary, '--data-dir', join(work, 'data'), '--scanner-port', '0'], {
+    encoding: 'utf8',
+    timeout: 120_000,
+    env: { ...process.env, ORVENIL_TEST_PRINT_DIR: checkDir, LC_ALL: 'C', LANGUAGE: '' },
+  });
+  const report = JSON.parse(readFileSync(join(checkDir, 'answers.json'), 'utf8')).answers[0];
+  const pdf = join(checkDir, fileName);
+  const text = spawnSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).stdout.replace(/\s+/g, ' ');
+  return { report, stderr: run.stderr, pdf, text, work };
 }
