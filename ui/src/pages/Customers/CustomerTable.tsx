@@ -4,7 +4,7 @@ import type { Customer } from '../../lib/customers';
 import { nameBadge } from '../../lib/customerSearch';
 import { parseStoredDate } from '../../lib/customerHistory';
 import { T } from './texts';
-import { useWindowedRows } from './useWindowedRows';
+import { useWindowedRows } from '../../components/useWindowedRows';
 import { WhatsAppButton } from './WhatsAppButton';
 
 const ROW_HEIGHT = 60;
