@@ -1,5 +1,10 @@
 import huidMatchSql from '@sql/items/huid_match.sql?raw';
 import insertSql from '@sql/items/insert.sql?raw';
+import listCountSql from '@sql/items/list_count.sql?raw';
+import listPageSql from '@sql/items/list_page.sql?raw';
+import poolRowsSql from '@sql/items/pool_rows.sql?raw';
+import summarySql from '@sql/items/stock_summary.sql?raw';
+import tabCountsSql from '@sql/items/tab_counts.sql?raw';
 import stockSearchSql from '@sql/items/stock_search.sql?raw';
 import subcategoriesSql from '@sql/items/subcategories.sql?raw';
 import tagLookupSql from '@sql/items/tag_lookup.sql?raw';
@@ -177,6 +182,32 @@ export function createInventoryStore(deps: InventoryDeps) {
         deps.notifyError(`Could not delete item: ${errorText(error)}`);
         return false;
       }
+    },
+
+    /**
+     * The stock list, read as the screen shows it: a page of pieces for the filters (`params`: tab,
+     * metal, subcategory, search text and its LIKE pattern), newest first; `ownTagsOnly` leaves out
+     * the pieces that pool mode sums. A failed read rejects.
+     */
+    listPage(params: readonly SqlValue[], ownTagsOnly: boolean, offset: number, limit: number): Promise<Row[]> {
+      return deps.query(listPageSql, [...params, ownTagsOnly ? 1 : 0, limit, offset]);
+    },
+    async listCount(params: readonly SqlValue[], ownTagsOnly: boolean): Promise<number> {
+      const [row] = await deps.query(listCountSql, [...params, ownTagsOnly ? 1 : 0]);
+      return toNumber(row?.n);
+    },
+    /** The pools of untagged pieces for the filters, by category, subcategory and purity. */
+    poolRows(params: readonly SqlValue[]): Promise<Row[]> {
+      return deps.query(poolRowsSql, params);
+    },
+    /** Pieces per tab ("in_stock", "sold", "unregistered", and any other status). */
+    async tabCounts(): Promise<Record<string, number>> {
+      const rows = await deps.query(tabCountsSql, []);
+      return Object.fromEntries(rows.map((r) => [String(r.tab), toNumber(r.n)]));
+    },
+    /** Pieces and weight sums in stock per category (Gold and Silver). */
+    stockSummary(): Promise<Row[]> {
+      return deps.query(summarySql, []);
     },
 
     /** Tells the lists on screen that stock changed elsewhere (an import, a sale). */
