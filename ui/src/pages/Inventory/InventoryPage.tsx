@@ -121,8 +121,11 @@ export default function InventoryPage() {
     body = <StockTable rows={rows} count={rows.count} resetKey={resetKey} highlight={highlight} wideActions={shown.tab === 'unregistered'} {...actions} />;
   }
 
+  // Which filters the list on screen answers (the first page is in): read by the speed benchmark.
+  const answered = rows.count !== null && (rows.count === 0 || rows.rowAt(0)) ? `${shown.tab}|${shown.search.trim()}` : '';
+
   return (
-    <section className="flex h-full min-h-0 flex-col gap-4">
+    <section className="flex h-full min-h-0 flex-col gap-4" data-answered={answered}>
       <header className="flex flex-wrap items-center justify-between gap-3">
         <div className="min-w-0">
           <h1 className="text-2xl font-semibold text-ink">{T.title}</h1>
