@@ -57,7 +57,10 @@ const numberText = (v: unknown) => String(toNumber(v));
  */
 export function formOfItem(row: StockRow, intoStock = false): ItemForm {
   const gross = toNumber(row.gross_weight);
-  const stone = toNumber(row.stone_weight);
+  // A piece sold before it was stocked keeps its less weight only as the gap between gross and net.
+  const stone = intoStock && !toNumber(row.stone_weight)
+    ? Math.max(0, roundTo(Math.abs(gross) - Math.abs(toNumber(row.net_weight)), 3))
+    : toNumber(row.stone_weight);
   return {
     sku: row.sku ?? '',
     barcode: row.barcode ?? '',
