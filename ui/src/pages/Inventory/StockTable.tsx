@@ -1,7 +1,7 @@
 import { Pencil, Printer, ScanLine, Trash2 } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import type { PagedRows } from '../../components/usePagedRows';
-import { useWindowedRows } from '../../components/useWindowedRows';
+import { usePagedWindow } from '../../components/useWindowedRows';
 import { QrCode } from '../../invoice/QrCode';
 import { formatMoney, formatWeight, toNumber } from '../../lib/format';
 import { hasOwnTag, qrContent, savedAt, type ListRow, type StockRow } from './stockList';
@@ -35,16 +35,7 @@ const weight = (v: unknown) => formatWeight(toNumber(v));
 /** The stock list as a table: only the rows in view are drawn, and only their pages are read. */
 export function StockTable({ rows, count, resetKey, highlight, wideActions, ...actions }: StockTableProps) {
   const scroller = useRef<HTMLDivElement>(null);
-  const w = useWindowedRows(scroller, count, ROW_HEIGHT);
-  const { need } = rows;
-
-  useEffect(() => {
-    if (scroller.current) scroller.current.scrollTop = 0;
-  }, [resetKey]);
-
-  useEffect(() => {
-    if (w.last > w.first) need(w.first, w.last);
-  }, [w.first, w.last, need, count]);
+  const w = usePagedWindow(scroller, count, ROW_HEIGHT, rows.need, resetKey);
 
   useEffect(() => {
     const el = scroller.current;
