@@ -30,21 +30,25 @@ async function ensureTodaysRates(ipc, p, token, sql) {
 }
 
 /**
- * Milliseconds from the key's keydown in the page to the frame that shows the back end's answer
- * for the text now in the field (the list says which text it answers in `data-answered`; the
- * field sends its text with blanks folded, as below). An answer that has not come in 2 s counts as
- * 2 s, so a lost one still weighs in the p95.
+ * Milliseconds from the key's keydown in a search field to the frame that shows the back end's
+ * answer for the text now in it: the customer picker's list, or the stock list, says which text it
+ * answers in `data-answered` (the picker's field sends its text with blanks folded, as below). An
+ * answer that has not come in 2 s counts as 2 s, so a lost one still weighs in the p95.
  */
-async function keystroke(page, key) {
-  await page.evaluate(() => {
-    const input = document.getElementById('customer-search-input');
-    window.__benchKey = new Promise((resolve) => {
-      let down = 0;
-      const answered = () => {
+async function keystroke(page, key, field = 'customer') {
+  await page.evaluate((field) => {
+    const input = field === 'customer'
+      ? document.getElementById('customer-search-input')
+      : document.querySelector('input[aria-label="Search stock"]');
+    const answered = field === 'customer'
+      ? () => {
         const list = document.getElementById(input.getAttribute('aria-controls'));
         const words = input.value.replaceAll('\u0000', '').replace(/\s+/g, ' ').trim();
         return list !== null && list.dataset.answered === words;
-      };
+      }
+      : () => input.closest('[data-answered]').dataset.answered === `in_stock|${input.value.trim()}`;
+    window.__benchKey = new Promise((resolve) => {
+      let down = 0;
       const watch = () => {
         const waited = performance.now() - down;
         if (answered()) requestAnimationFrame(() => resolve(performance.now() - down));
@@ -57,34 +61,7 @@ async function keystroke(page, key) {
         requestAnimationFrame(watch);
       }, { once: true });
     });
-  });
-  await page.keyboard.press(key);
-  return page.evaluate(() => window.__benchKey);
-}
-
-/**
- * Milliseconds from a key's keydown in the stock search to the frame that shows the list for the
- * new text (the screen says which tab and text its list answers in `data-answered`); 2 s at most.
- */
-async function stockKeystroke(page, key) {
-  await page.evaluate(() => {
-    const input = document.querySelector('input[aria-label="Search stock"]');
-    const screen = input.closest('[data-answered]');
-    window.__benchKey = new Promise((resolve) => {
-      let down = 0;
-      const answered = () => screen.dataset.answered === `in_stock|${input.value.trim()}`;
-      const watch = () => {
-        const waited = performance.now() - down;
-        if (answered()) requestAnimationFrame(() => resolve(performance.now() - down));
-        else if (waited >= 2000) resolve(2000);
-        else requestAnimationFrame(watch);
-      };
-      input.addEventListener('keydown', () => {
-        down = performance.now();
-        requestAnimationFrame(watch);
-      }, { once: true });
-    });
-  });
+  }, field);
   await page.keyboard.press(key);
   return page.evaluate(() => window.__benchKey);
 }
@@ -113,8 +90,8 @@ async function stockRows({ p, token, ipc, row, fmt, root, page }) {
   const strokes = [];
   for (const word of ['12.34', 'ring']) {
     await search.click();
-    for (const key of word) strokes.push(await stockKeystroke(page, key));
-    for (let i = 0; i < word.length; i++) strokes.push(await stockKeystroke(page, 'Backspace'));
+    for (const key of word) strokes.push(await keystroke(page, key, 'stock'));
+    for (let i = 0; i < word.length; i++) strokes.push(await keystroke(page, 'Backspace', 'stock'));
   }
   rows.push(row('B6', `stock search keystroke, in stock of 200,000 items (p95 of ${strokes.length})`, '≤ 100 ms',
     `p95 ${fmt(percentile(strokes, 95), 1)} ms (p50 ${fmt(median(strokes), 1)} ms)`, percentile(strokes, 95) <= 100));
