@@ -1,6 +1,7 @@
 #include "bills/bill_commands.hpp"
 
 #include "bills/commands.hpp"
+#include "bills/item_import.hpp"
 #include "ipc/command_table.hpp"
 
 namespace orv::bills {
@@ -36,6 +37,7 @@ void register_bill_commands(ipc::CommandTable& table) {
              secure_move_stock});
   table.add({"generate_sku", {token, text("categoryPrefix")}, generate_sku});
   table.add({"secure_delete_inventory_item", {token, text("itemId")}, secure_delete_inventory_item});
+  table.add({"secure_import_items", {token, required("items", ArgKind::Array)}, secure_import_items});
   // Decoding and writing up to 10 MB of picture keeps the command thread free for the counter.
   table.add({"save_item_photo", {token, text("itemId"), text("dataBase64")}, save_item_photo, ipc::RunsOn::Async});
 

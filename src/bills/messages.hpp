@@ -125,6 +125,18 @@ inline constexpr const char* kPhotoFolderFailed = "Failed to create photos direc
 inline constexpr const char* kInvalidFileData = "Invalid file data: ";
 inline constexpr const char* kWriteFailed = "Failed to write file: ";
 
+// Importing stock pieces in batches.
+inline constexpr const char* kDenyImportItems =
+    "UNAUTHORIZED_IPC_CALL: You do not have permission to add inventory items.";
+inline constexpr const char* kImportTooMany = "VALIDATION_ERROR: send at most {} items per call.";
+inline constexpr const char* kImportNotAnItem = "The row holds no item.";
+inline constexpr const char* kImportNotANumber = "{} is not a number.";
+inline constexpr const char* kImportNegative = "{} cannot be negative.";
+inline constexpr const char* kImportTooLong = "{} is longer than {} characters.";
+inline constexpr const char* kImportSkuUsed = "SKU {} is already used by {}.";
+inline constexpr const char* kImportBarcodeUsed = "Barcode {} is already used by {}.";
+inline constexpr const char* kHuidFormat = "A HUID is six letters and digits, for example AB1234.";
+
 // Delivery challans.
 inline constexpr const char* kChallanNeedsItems = "VALIDATION_ERROR: the challan needs a list of items.";
 inline constexpr const char* kChallanInsertError = "DC Insert Error: ";

@@ -23,9 +23,9 @@ using Permission = std::pair<std::string, std::string>;
 
 // Every module and action the commands below ask about.
 const std::set<Permission> kAllPermissions = {
-    {"billing", "create"}, {"billing", "edit"}, {"billing", "delete"}, {"urd", "manage"},  {"inventory", "edit"},
-    {"inventory", "delete"}, {"settings", "edit"}, {"users", "view"},   {"audit", "view"},
-    {"billing", "approve_credit"},
+    {"billing", "create"},   {"billing", "edit"},   {"billing", "delete"}, {"urd", "manage"},
+    {"inventory", "create"}, {"inventory", "edit"}, {"inventory", "delete"}, {"settings", "edit"},
+    {"users", "view"},       {"audit", "view"},     {"billing", "approve_credit"},
 };
 
 const auto statement = test::catalogue_statement;
@@ -72,6 +72,8 @@ std::vector<Row> rows() {
        {"inventory", "edit"}, {}, m::kUnauthorized, m::kDenyMoveStock},
       {"secure_delete_inventory_item", {{"itemId", "itm_1"}}, {"inventory", "delete"}, {}, m::kInvalidItemSession,
        m::kDenyDeleteItem},
+      {"secure_import_items", {{"items", Json::array()}}, {"inventory", "create"}, {}, m::kUnauthorized,
+       m::kDenyImportItems},
       {"secure_save_delivery_challan", {{"dcData", Json::object()}}, {"inventory", "edit"}, {}, m::kInvalidSession,
        m::kDenyChallan},
       {"db_execute", sql("shop_config/save_gst_config", {"{}"}), {"settings", "edit"}, {}, db::kUnauthorized,
