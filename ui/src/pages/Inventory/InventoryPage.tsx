@@ -1,4 +1,4 @@
-import { PackagePlus, Search, X } from 'lucide-react';
+import { PackagePlus, Rows3, Search, X } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction } from '../../components/MessageBox';
@@ -9,6 +9,9 @@ import { useStore } from '../../lib/store';
 import { sessionStore } from '../../shell/sessionStore';
 import { settingsStore } from '../../shell/settingsStore';
 import { inventoryStore } from '../../stores/inventoryStore';
+import { BulkGrid, registerBulkGuard } from './bulk/BulkGrid';
+import { ImportCsvButton } from './csv/ImportCsvButton';
+import { TemplateButton } from './csv/TemplateButton';
 import { ItemDialog, type ItemDialogTarget } from './ItemDialog';
 import { NO_FILTERS, TABS, summaryParts, tabOf, type MetalSummary, type StockFilters, type StockRow, type StockTab } from './stockList';
 import { StockTable } from './StockTable';
@@ -29,6 +32,7 @@ export default function InventoryPage() {
   const [filters, setFilters] = useState<StockFilters>(NO_FILTERS);
   const [editing, setEditing] = useState<ItemDialogTarget | null>(null);
   const [highlightId, setHighlightId] = useState<string | null>(null);
+  const [bulkOpen, setBulkOpen] = useState(false);
   const mayDelete = sessionStore.hasPermission('inventory', 'delete');
 
   const search = useDeferredValue(filters.search);
@@ -39,14 +43,16 @@ export default function InventoryPage() {
   useEffect(() => {
     void inventoryStore.fetchSubcategories();
   }, []);
+  useEffect(() => registerBulkGuard(), []);
 
   // The phone scanner may ask this screen to show a piece: it is searched for, then marked.
   const pendingHighlight = useRef('');
   useEffect(
     () =>
       phoneScanner.registerPage('inventory', {
-        openBulkGrid: () => undefined,
+        openBulkGrid: () => setBulkOpen(true),
         showItem: (item) => {
+          setBulkOpen(false);
           setFilters({ ...NO_FILTERS, tab: tabOf(item.status) ?? 'in_stock', search: item.sku || item.barcode || item.name || '' });
           setHighlightId(null);
           pendingHighlight.current = item.sku || item.barcode || item.name || '';
@@ -132,6 +138,12 @@ export default function InventoryPage() {
           <Summary summary={list.summary} mode={printSettings.stockDisplayMode} />
         </div>
         <div className="flex flex-wrap items-center gap-2">
+          <TemplateButton />
+          <ImportCsvButton />
+          <Button onClick={() => setBulkOpen(true)}>
+            <Rows3 size={16} aria-hidden />
+            {T.tools.bulk}
+          </Button>
           <Button variant="primary" onClick={() => setEditing({ item: null })}>
             <PackagePlus size={16} aria-hidden />
             {T.tools.add}
@@ -203,6 +215,7 @@ export default function InventoryPage() {
       )}
       {body}
       <ItemDialog target={editing} onClose={() => setEditing(null)} />
+      {bulkOpen && <BulkGrid onClose={() => setBulkOpen(false)} />}
     </section>
   );
 }
