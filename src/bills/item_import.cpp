@@ -55,11 +55,17 @@ std::string first_chars(const std::string& text, std::size_t n) {
   return text.substr(0, end);
 }
 
+// Characters (not bytes) of UTF-8 `text`.
+std::size_t char_count(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // The trimmed text at `key`, `fallback` when absent, blank or not text.
 std::variant<std::string, Refusal> text_of(const Json& item, const char* key, const char* fallback = "") {
   std::string value = trimmed(text_field(item, key));
   if (value.empty()) return std::string(fallback);
-  if (value.size() > kMaxText) return Refusal{fmt::format(msg::kImportTooLong, key, kMaxText)};
+  if (char_count(value) > kMaxText) return Refusal{fmt::format(msg::kImportTooLong, key, kMaxText)};
   return value;
 }
 

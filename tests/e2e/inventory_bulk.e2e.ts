@@ -183,6 +183,14 @@ describe('the bulk grid', () => {
     await openInventory();
     await page.getByRole('button', { name: 'Bulk Item' }).click();
     await expect.poll(() => cell(0, 'Tag / Barcode').inputValue()).toBe('taken1');
+
+    // No camera on this machine: said in this system's words, and the camera view goes away.
+    await grid().locator('tr[data-row="0"]').getByRole('button', { name: 'Take a photo with the camera' }).click();
+    await expect.poll(() => toast('Could not access camera').count()).toBe(1);
+    const text = (await toast('Could not access camera').textContent()) ?? '';
+    expect(text).toContain('Please check that a camera is connected');
+    expect(text).not.toContain('Windows');
+    await expect.poll(() => page.getByRole('dialog', { name: 'Camera' }).count()).toBe(0);
     await grid().getByRole('button', { name: 'Close' }).click();
   });
 });

@@ -156,6 +156,17 @@ TEST_F(ItemsImport, ARowTheTableRefusesIsReportedAndTheRestKept) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM items"), 2);
 }
 
+TEST_F(ItemsImport, TextsAreBoundedByCharactersNotBytes) {
+  const auto letters = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\u0915";  // three bytes each
+    return s;
+  };
+  const auto r = import(Json::array({item({{"name", letters(200)}}), item({{"name", letters(201)}})}));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), Json::parse(R"({"saved": 1, "failed": [{"index": 1, "reason": "name is longer than 200 characters."}]})"));
+}
+
 TEST_F(ItemsImport, OnlyASignedInUserWhoMayAddStockImports) {
   const std::string adder = session_with_role("adder");
   const std::string stock = session_with_role("stock");  // may edit stock, not add to it
