@@ -25,13 +25,14 @@ export function LabelPreview({ html, label, maxScale = 3, maxHeight }: { html: s
     // Pages are as wide as the widest page; the body's padding stays in.
     const pages = [...doc.querySelectorAll<HTMLElement>('.page')];
     const w = Math.max(0, ...pages.map((p) => p.offsetWidth)) + 2 * parseFloat(getComputedStyle(doc.body).paddingLeft || '0');
-    setNatural({ w: Math.ceil(w), h: Math.ceil(doc.documentElement.scrollHeight) });
+    // The body's own height: the frame's viewport may still be the last document's size.
+    setNatural({ w: Math.ceil(w), h: Math.ceil(doc.body.getBoundingClientRect().height) });
   };
 
-  let scale = natural && width ? Math.min(maxScale, width / natural.w) : 1;
-  if (natural && maxHeight) scale = Math.min(scale, Math.max(0.2, maxHeight / natural.h));
+  // Scaled to the width; a tall document (an A4 sheet) scrolls within `maxHeight`.
+  const scale = natural && width ? Math.min(maxScale, width / natural.w) : 1;
   return (
-    <div ref={box} className="w-full overflow-hidden rounded-lg border border-slate-200 bg-slate-50">
+    <div ref={box} className="w-full overflow-x-hidden overflow-y-auto rounded-lg border border-slate-200 bg-slate-50" style={{ maxHeight, scrollbarGutter: 'stable' }}>
       <div style={{ width: natural ? natural.w * scale : '100%', height: natural ? natural.h * scale : 120, margin: '0 auto', overflow: 'hidden' }}>
         <iframe
           ref={frame}

@@ -171,7 +171,14 @@ function ChosenItems({ items, onCopies, onRemove }: { items: LabelItem[]; onCopi
   }
   return (
     <div className="max-h-56 overflow-y-auto rounded-lg border border-slate-200">
-      <table className="w-full text-sm">
+      <table className="w-full table-fixed text-sm">
+        <colgroup>
+          <col />
+          <col className="w-20" />
+          <col className="w-28" />
+          <col className="w-20" />
+          <col className="w-10" />
+        </colgroup>
         <thead className="sticky top-0 bg-slate-50 text-left text-xs text-slate-500">
           <tr>
             <th className="px-2 py-1.5 font-medium">Item</th>
@@ -186,12 +193,16 @@ function ChosenItems({ items, onCopies, onRemove }: { items: LabelItem[]; onCopi
         <tbody>
           {items.map((i) => (
             <tr key={i.id} className="border-t border-slate-100">
-              <td className="max-w-0 px-2 py-1.5">
-                <p className="truncate font-medium text-ink">{i.name || '—'}</p>
+              <td className="px-2 py-1.5">
+                <p className="truncate font-medium text-ink" title={i.name}>
+                  {i.name || '—'}
+                </p>
                 <p className="truncate text-xs text-slate-500">{[i.sku, i.purity].filter(Boolean).join(' · ')}</p>
               </td>
               <td className="px-2 py-1.5 whitespace-nowrap tabular-nums">{i.net.toFixed(3)} g</td>
-              <td className="max-w-28 truncate px-2 py-1.5 font-mono text-xs">{i.code}</td>
+              <td className="truncate px-2 py-1.5 font-mono text-xs" title={i.code}>
+                {i.code}
+              </td>
               <td className="px-2 py-1.5">
                 <input
                   type="number"
@@ -201,7 +212,7 @@ function ChosenItems({ items, onCopies, onRemove }: { items: LabelItem[]; onCopi
                   aria-label={`Copies of ${i.name || i.code}`}
                   value={i.copies}
                   onChange={(e) => onCopies(i.id, e.target.value)}
-                  className="w-16 rounded-md border border-slate-300 px-2 py-1 text-sm tabular-nums focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
+                  className="w-full rounded-md border border-slate-300 px-2 py-1 text-sm tabular-nums focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
                 />
               </td>
               <td className="px-1 py-1.5">
