@@ -1,10 +1,32 @@
 #include "db/connection.hpp"
 
+#include <string>
 #include <utility>
 
 #include <sqlite3.h>
 
 namespace orv::db {
+namespace {
+
+// tag_key(text): the text with everything but A–Z and 0–9 removed. A piece whose barcode is its
+// SKU in that form carries no tag of its own (the stock list pools such pieces by weight).
+void tag_key(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* text = sqlite3_value_text(argv[0]);
+  const int size = sqlite3_value_bytes(argv[0]);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    const char c = static_cast<char>(text[i]);
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) out += c;
+  }
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
 
 Connection Connection::open(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
@@ -18,6 +40,8 @@ Connection Connection::open(const std::filesystem::path& file) {
   sqlite3_busy_timeout(raw, 5000);
   conn.exec("PRAGMA journal_mode=WAL;");
   conn.exec("PRAGMA foreign_keys = ON;");
+  sqlite3_create_function_v2(raw, "tag_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, tag_key,
+                             nullptr, nullptr, nullptr);
   return conn;
 }
 

@@ -70,7 +70,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 23> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 25> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -116,6 +116,10 @@ constexpr std::array<SpeedIndex, 23> kSpeedIndexes = {{
     // The piece a tag scanned on the desk names: its barcode first, then its SKU (then its HUID).
     {"idx_items_barcode", "items", "barcode", "(UPPER(TRIM(barcode)))"},
     {"idx_items_sku_tag", "items", "sku", "(UPPER(TRIM(sku)))"},
+    // The stock list's tabs (an empty status counts as in stock), newest first.
+    {"idx_items_tab", "items", "status,created_at", "(COALESCE(NULLIF(status, ''), 'in_stock'), created_at, id)"},
+    // The subcategories stock has been entered under, for the stock screen's lists.
+    {"idx_items_subcategory", "items", "subcategory", "(subcategory)"},
 }};
 
 // Value repairs of older files, done once per file and then recorded here: on a file with years

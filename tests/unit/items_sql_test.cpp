@@ -1,6 +1,10 @@
 // The sales desk's stock statements: the piece a typed HUID or a scanned tag names, and the stock search.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <tuple>
+
 #include "db/catalogue.hpp"
 #include "db_support.hpp"
 
@@ -118,6 +122,97 @@ TEST_F(ItemStatements, StockSearchFindsPiecesInStockPageByPage) {
   const Json escaped = owner_query("items/stock_search", Json::array({"0%_", "%0\\%\\_%", "10", "0"}));
   ASSERT_EQ(escaped.size(), 1u);
   EXPECT_EQ(escaped.at(0).at("id"), "g6");
+}
+
+// The stock list: one tab per status (none or an empty one is in stock), newest first and by id
+// within the same second, filtered by metal, subcategory (any case) and a text that may be part of
+// a weight; untagged pieces (barcode missing or the SKU's letters and digits) are pooled.
+class StockList : public test::OwnerSignedIn {
+ protected:
+  void SetUp() override {
+    OwnerSignedIn::SetUp();
+    app->db.with([](db::Connection& c) {
+      c.exec(R"(
+        INSERT INTO items (id, sku, barcode, name, category, subcategory, purity, gross_weight, net_weight, fine_weight,
+                           mrp, huid, status, created_at) VALUES
+          ('a', 'GOL26-0042', 'GOL260042', 'Ring', 'Gold', 'Ring', '22K', 12.345, 12.345, 11.308, 0, NULL, 'in_stock', '2024-01-01T10:00:00'),
+          ('b', 'GOL26-0043', '8901', 'Chain', 'Gold', 'chain', '22K', 20, 19.5, 17.862, 90000, 'AB12CD', NULL, '2024-01-02T10:00:00'),
+          ('c', 'GOL26-0044', NULL, 'Ring', 'Gold', 'Ring', '22K', 4, 4, 3.664, 0, NULL, '', '2024-01-02T10:00:00'),
+          ('d', 'SIL26-0001', 'SIL260001', 'Anklet', 'Silver', '', '925', 30, 30, 27.75, 0, NULL, 'in_stock', '2024-01-03T10:00:00'),
+          ('e', 'GOL26-0045', 'gol260045', 'Ring', 'Gold', 'Ring', '22K', 5, 5, 4.58, 0, NULL, 'sold', '2024-01-04T10:00:00'),
+          ('f', 'UNR-1', NULL, 'Bangle', 'Gold', 'Bangle', '22K', -8, -8, -7.328, 0, NULL, 'unregistered', '2024-01-05T10:00:00');
+      )");
+    });
+  }
+
+  std::string ids(const std::string& tab, const std::string& metal, const std::string& sub, const std::string& text,
+                  bool tagged_only = false) {
+    const Json rows = owner_query("items/list_page", Json::array({tab, metal, sub, text, "%" + text + "%",
+                                                                  tagged_only ? "1" : "0", "100", "0"}));
+    std::string out;
+    for (const auto& r : rows) out += (out.empty() ? "" : ",") + r.at("id").get<std::string>();
+    return out;
+  }
+};
+
+TEST_F(StockList, TabsFiltersAndSearchByWeightText) {
+  const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
+      {"in_stock", "", "", "", "d,c,b,a"},  // 'c' and 'b' share a second: the larger id first
+      {"sold", "", "", "", "e"},
+      {"unregistered", "", "", "", "f"},
+      {"in_stock", "Silver", "", "", "d"},
+      {"in_stock", "", "CHAIN", "", "b"},     // subcategory in any case
+      {"in_stock", "", "", "12.3", "a"},      // 12.345 contains 12.3
+      {"in_stock", "", "", "19.500", "b"},    // net weight with 3 decimals
+      {"in_stock", "", "", "17.86", "b"},     // fine weight
+      {"in_stock", "", "", "ab12", "b"},      // HUID
+      {"in_stock", "", "", "8901", "b"},      // barcode
+      {"in_stock", "", "", "gol26-0044", "c"},  // SKU
+      {"unregistered", "", "", "8.000", "f"},   // a negative weight's digits
+      {"in_stock", "Gold", "ring", "4.0", "c"},
+  };
+  for (const auto& [tab, metal, sub, text, expected] : cases) {
+    EXPECT_EQ(ids(tab, metal, sub, text), expected) << tab << "/" << metal << "/" << sub << "/" << text;
+  }
+  const Json count = owner_query("items/list_count", Json::array({"in_stock", "Gold", "", "", "%%", "0"}));
+  EXPECT_EQ(count.at(0).at("n"), 3);
+  const Json tabs = owner_query("items/tab_counts", Json::array());
+  std::map<std::string, int> by_tab;
+  for (const auto& t : tabs) by_tab[t.at("tab").get<std::string>()] = t.at("n").get<int>();
+  EXPECT_EQ(by_tab, (std::map<std::string, int>{{"in_stock", 4}, {"sold", 1}, {"unregistered", 1}}));
+}
+
+TEST_F(StockList, PoolsPiecesWithoutATagOfTheirOwn) {
+  // 'b' carries its own tag; 'a' (barcode = SKU without the dash), 'c' (no barcode) and 'd' are pooled.
+  EXPECT_EQ(ids("in_stock", "", "", "", true), "b");
+  const Json pools = owner_query("items/pool_rows", Json::array({"in_stock", "", "", "", "%%"}));
+  ASSERT_EQ(pools.size(), 2u);
+  EXPECT_EQ(pools.at(0).at("category"), "Gold");
+  EXPECT_EQ(pools.at(0).at("subcategory"), "Ring");
+  EXPECT_EQ(pools.at(0).at("pieces"), 2);
+  EXPECT_DOUBLE_EQ(pools.at(0).at("gross_weight").get<double>(), 16.345);
+  EXPECT_EQ(pools.at(1).at("subcategory"), "General");
+  // A lower-case barcode is not the SKU's capitals: that sold piece has a tag of its own.
+  EXPECT_EQ(ids("sold", "", "", "", true), "e");
+}
+
+// Editing a piece never changes its status, except that an unregistered piece can be taken into stock.
+TEST_F(StockList, AnEditOnlyTakesAnUnregisteredPieceIntoStock) {
+  const auto edit = [&](const std::string& id, const std::string& status) {
+    auto r = call("db_execute", {{"token", "tok"},
+                                 {"query", test::catalogue_statement("items/update")},
+                                 {"paramsList", Json::array({"S-" + id, "B" + id, "Piece", "Gold", "Ring", "Gold", "22K",
+                                                             "8", "0", "8", "7.328", "per_gram", "0", "7113",
+                                                             "__SQL_NULL__", "0", "0", status, "__SQL_NULL__",
+                                                             "__SQL_NULL__", id})}});
+    EXPECT_TRUE(r.ok()) << r.error();
+    std::string now;
+    app->db.with([&](db::Connection& c) { now = test::scalar(c, "SELECT status FROM items WHERE id = ?1", {id}).get<std::string>(); });
+    return now;
+  };
+  EXPECT_EQ(edit("f", "in_stock"), "in_stock");
+  EXPECT_EQ(edit("e", "in_stock"), "sold");
+  EXPECT_EQ(edit("a", "sold"), "in_stock");
 }
 
 }  // namespace

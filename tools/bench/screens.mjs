@@ -1,5 +1,6 @@
 // Screen timings on the five-year shop, taken in Debian's Chromium driven by playwright-core:
-// the billing desk opening, the customer picker's keystrokes and the directory's first paint.
+// the billing desk opening, the customer picker's keystrokes, the directory's first paint and the
+// stock list (first paint, search keystrokes, sold history, pool mode).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -29,21 +30,25 @@ async function ensureTodaysRates(ipc, p, token, sql) {
 }
 
 /**
- * Milliseconds from the key's keydown in the page to the frame that shows the back end's answer
- * for the text now in the field (the list says which text it answers in `data-answered`; the
- * field sends its text with blanks folded, as below). An answer that has not come in 2 s counts as
- * 2 s, so a lost one still weighs in the p95.
+ * Milliseconds from the key's keydown in a search field to the frame that shows the back end's
+ * answer for the text now in it: the customer picker's list, or the stock list, says which text it
+ * answers in `data-answered` (the picker's field sends its text with blanks folded, as below). An
+ * answer that has not come in 2 s counts as 2 s, so a lost one still weighs in the p95.
  */
-async function keystroke(page, key) {
-  await page.evaluate(() => {
-    const input = document.getElementById('customer-search-input');
-    window.__benchKey = new Promise((resolve) => {
-      let down = 0;
-      const answered = () => {
+async function keystroke(page, key, field = 'customer') {
+  await page.evaluate((field) => {
+    const input = field === 'customer'
+      ? document.getElementById('customer-search-input')
+      : document.querySelector('input[aria-label="Search stock"]');
+    const answered = field === 'customer'
+      ? () => {
         const list = document.getElementById(input.getAttribute('aria-controls'));
         const words = input.value.replaceAll('\u0000', '').replace(/\s+/g, ' ').trim();
         return list !== null && list.dataset.answered === words;
-      };
+      }
+      : () => input.closest('[data-answered]').dataset.answered === `in_stock|${input.value.trim()}`;
+    window.__benchKey = new Promise((resolve) => {
+      let down = 0;
       const watch = () => {
         const waited = performance.now() - down;
         if (answered()) requestAnimationFrame(() => resolve(performance.now() - down));
@@ -56,9 +61,66 @@ async function keystroke(page, key) {
         requestAnimationFrame(watch);
       }, { once: true });
     });
-  });
+  }, field);
   await page.keyboard.press(key);
   return page.evaluate(() => window.__benchKey);
+}
+
+/** The stock list answering this tab and search text, or 30 s. */
+const stockAnswered = (page, tab, text = '') =>
+  page.locator(`section[data-answered="${tab}|${text}"]`).waitFor({ timeout: 30_000 });
+
+async function stockRows({ p, token, ipc, row, fmt, root, page }) {
+  const sql = (name) => fs.readFileSync(path.join(root, 'sql', name), 'utf8');
+  const rows = [];
+  const menu = () => page.getByRole('navigation', { name: 'Main menu' });
+  let start = performance.now();
+  await menu().getByRole('link', { name: 'Inventory' }).click();
+  await stockAnswered(page, 'in_stock');
+  const warm = performance.now() - start;
+  start = performance.now();
+  await page.reload();
+  await stockAnswered(page, 'in_stock');
+  const cold = performance.now() - start;
+  rows.push(row('B5', 'stock list first paint, in-stock tab, 200,000 items: from the desk / fresh page load', '≤ 0.5 s',
+    `${fmt(warm / 1000, 2)} s / ${fmt(cold / 1000, 2)} s`, Math.max(warm, cold) <= 500));
+
+  // Part of a weight typed a key at a time, and a name, then cleared.
+  const search = page.getByLabel('Search stock');
+  const strokes = [];
+  for (const word of ['12.34', 'ring']) {
+    await search.click();
+    for (const key of word) strokes.push(await keystroke(page, key, 'stock'));
+    for (let i = 0; i < word.length; i++) strokes.push(await keystroke(page, 'Backspace', 'stock'));
+  }
+  rows.push(row('B6', `stock search keystroke, in stock of 200,000 items (p95 of ${strokes.length})`, '≤ 100 ms',
+    `p95 ${fmt(percentile(strokes, 95), 1)} ms (p50 ${fmt(median(strokes), 1)} ms)`, percentile(strokes, 95) <= 100));
+
+  start = performance.now();
+  await page.getByRole('tab', { name: /^Sold History/ }).click();
+  await stockAnswered(page, 'sold');
+  const sold = performance.now() - start;
+  rows.push(row('B7', 'stock list "Sold History" first page, about 180,000 sold pieces', '≤ 0.5 s', `${fmt(sold / 1000, 2)} s`, sold <= 500));
+
+  // Pool mode: the print settings say so while it is measured, then go back as they were.
+  const stored = await ipc(p, 'db_query', { token, query: sql('shop_config/load_settings.sql'), paramsList: [] });
+  if (!stored.answer.ok) throw new Error(`settings: ${stored.answer.error}`);
+  const before = stored.answer.value.find((r) => r.key === 'print_settings')?.value ?? '{}';
+  const save = async (value) => {
+    const r = await ipc(p, 'db_execute', { token, query: sql('shop_config/save_print_settings.sql'), paramsList: [value] });
+    if (!r.answer.ok) throw new Error(`settings: ${r.answer.error}`);
+  };
+  await save(JSON.stringify({ ...JSON.parse(before), inventoryMode: 'metal_pool' }));
+  try {
+    start = performance.now();
+    await page.reload();
+    await stockAnswered(page, 'in_stock');
+    const pool = performance.now() - start;
+    rows.push(row('B8', 'stock list first paint in pool mode (fresh page load)', '≤ 0.5 s', `${fmt(pool / 1000, 2)} s`, pool <= 500));
+  } finally {
+    await save(before);
+  }
+  return rows;
 }
 
 export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
@@ -130,6 +192,8 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     const cold = performance.now() - start;
     rows.push(row('B4', 'customer directory first paint, from the desk / fresh page load', '≤ 0.5 s',
       `${fmt(warm / 1000, 2)} s / ${fmt(cold / 1000, 2)} s`, Math.max(warm, cold) <= 500));
+
+    rows.push(...(await stockRows({ p, token, ipc, row, fmt, root, page })));
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

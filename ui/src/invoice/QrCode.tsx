@@ -2,14 +2,24 @@ import { create } from 'qrcode';
 import { useMemo } from 'react';
 
 /**
- * A QR code drawn as SVG (error correction M, no background), so it prints and goes into a
+ * A QR code drawn as SVG (error correction M unless asked otherwise, no background), so it prints and goes into a
  * PDF as sharp as the text around it. Text too long for a QR code draws nothing.
  */
-export function QrCode({ text, size, color = '#000000' }: { text: string; size: number; color?: string }) {
+export function QrCode({
+  text,
+  size,
+  color = '#000000',
+  errorCorrection = 'M',
+}: {
+  text: string;
+  size: number;
+  color?: string;
+  errorCorrection?: 'L' | 'M' | 'Q' | 'H';
+}) {
   const path = useMemo(() => {
     if (!text) return null;
     try {
-      const { modules } = create(text, { errorCorrectionLevel: 'M' });
+      const { modules } = create(text, { errorCorrectionLevel: errorCorrection });
       let d = '';
       for (let row = 0; row < modules.size; row++) {
         for (let col = 0; col < modules.size; col++) if (modules.get(row, col)) d += `M${col} ${row}h1v1h-1z`;
@@ -18,7 +28,7 @@ export function QrCode({ text, size, color = '#000000' }: { text: string; size: 
     } catch {
       return null;
     }
-  }, [text]);
+  }, [text, errorCorrection]);
   if (!path) return null;
   return (
     <svg

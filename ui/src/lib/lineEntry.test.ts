@@ -248,10 +248,12 @@ describe('lines from stock items', () => {
     ['Silver', '925', '925 Silver'],
     ['Silver', '925 Sterling', '925 Silver'],
     ['Silver', '999', '999 Silver'],
+    ['Silver', '800', '800 Silver'],
+    ['Silver', '958 Britannia', '958 Silver'],
     ['Silver', '', '999 Silver'],
     ['Silver', null, '999 Silver'],
     ['Silver', 'Fine', '999 Silver'],
-    ['Silver', '800', '800'],
+    ['Silver', '830', '830'], // not a grade the desk offers: kept as stored
     ['Gold', '18K', '18K'],
     ['Gold', '22', '22K'],
     ['Gold', '14kt', '14K'],

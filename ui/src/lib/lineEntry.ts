@@ -1,5 +1,6 @@
 import { computeLine, MAKING_CHARGE_TYPES, metalOf, type BillLine, type MakingChargeType, type Metal } from './computeLine';
 import { keepDecimal, toNumber } from './format';
+import { SILVER_PURITIES } from './purity';
 import { lineRate, lRateOf, purityNumber, stockLineRate, type DeskRates, type LRates } from './rates';
 import { randomUuid } from './uuid';
 
@@ -175,8 +176,8 @@ export const huidMatchToast = (item: StockItem): string => `Inventory Matched: $
 export function stockPurity(metal: Metal, purity: string | null | undefined): string {
   const n = purityNumber(purity);
   if (metal === 'Silver') {
-    if (n === 925) return '925 Silver';
-    if (n === null || n === 999) return '999 Silver';
+    if (n === null) return '999 Silver';
+    if ((SILVER_PURITIES as readonly string[]).includes(String(n))) return `${n} Silver`;
     return purity ?? '';
   }
   return n === null ? '22K' : `${n}K`;

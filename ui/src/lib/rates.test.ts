@@ -41,8 +41,11 @@ describe('rate of a line by metal and purity', () => {
     [desk, 'Gold', '22K', 7226.5],
     [desk, 'Gold', '24K', 7889.19],
     [desk, 'Gold', '18K', 5916.89], // 7889.19 × 0.75 = 5916.8925
-    [desk, 'Gold', '14K', 7226.5],
+    [desk, 'Gold', '14K', 4602.03], // 7889.19 × 14 / 24 = 4602.0275
+    [desk, 'Gold', '9K', 2958.45], // 7889.19 × 9 / 24 = 2958.44625
     [desk, 'Silver', '999 Silver', 87.3],
+    [desk, 'Silver', '800 Silver', 69.84],
+    [desk, 'Silver', '990 Silver', 86.43], // 86.427
     [desk, 'Silver', '925 Silver', 80.75], // 80.7525
     [rates(0, 0, 81), 'Silver', '925 Silver', 74.93], // 74.925
     // No 24K: 7226.5 ÷ 0.916 = 7889.19214…
@@ -86,6 +89,9 @@ describe('old metal rate proposal (today, not the desk share)', () => {
     [rates(7450, 8200, 90), 'Gold', '18K', 6150],
     [rates(7450, 8200, 90), 'Silver', '925 Silver', 83.25],
     [rates(7450, 8200, 90), 'Silver', '999 Silver', 90],
+    [rates(7450, 8200, 90), 'Gold', '14K', 4783.33], // 8200 × 14 / 24 = 4783.333
+    [rates(7450, 8200, 90), 'Gold', '9K', 3075],
+    [rates(7450, 8200, 90), 'Silver', '835 Silver', 75.15],
   ])('%j %s %s → %s', (today, metal, purity, rate) => {
     expect(exchangeRateProposal(today, metal, purity)).toBe(rate);
   });

@@ -104,12 +104,9 @@ const base24 = (rates: MetalRates) => rates.gold24 || rates.gold22 / FINE_22K ||
 /** The 22K rate, or the 24K base × 0.916 when there is none. */
 const rate22 = (rates: MetalRates) => rates.gold22 || round2(base24(rates) * FINE_22K);
 
-/** The rate of a desk line of this metal and purity. */
+/** The rate of a desk line of this metal and purity (the same rule as a line taken from stock). */
 export function lineRate(rates: DeskRates, metal: Metal, purity: string): number {
-  if (metal === 'Silver') return purity === '925 Silver' ? round2(rates.silver * 0.925) : rates.silver;
-  if (purity === '24K') return round2(base24(rates));
-  if (purity === '18K') return round2(base24(rates) * 0.75);
-  return rate22(rates);
+  return stockLineRate(rates, metal, purity);
 }
 
 /** The number a stored purity starts with ("14K" → 14, "925 Silver" → 925), or null. */
@@ -127,12 +124,16 @@ export function stockLineRate(rates: DeskRates, metal: Metal, purity: unknown): 
   return round2((base24(rates) * n) / 24);
 }
 
-/** The rate the old-metal exchange proposes, from today's rates as recorded (not the desk's). */
+/**
+ * The rate the old-metal exchange proposes, from today's rates as recorded (not the desk's): 22K
+ * at today's 22K rate, other carats by their share of 24K, silver by its fineness.
+ */
 export function exchangeRateProposal(today: TodayRates, metal: Metal, purity: string): number {
-  if (metal === 'Silver') return purity === '925 Silver' ? round2(today.silver * 0.925) : today.silver;
-  if (purity === '24K') return round2(base24(today));
-  if (purity === '18K') return round2(base24(today) * 0.75);
-  return today.gold22;
+  const n = purityNumber(purity);
+  if (metal === 'Silver') return n === null || n >= 999 ? today.silver : round2((today.silver * n) / 1000);
+  if (n === null || n === 22) return today.gold22;
+  if (n >= 24) return round2(base24(today));
+  return round2((base24(today) * n) / 24);
 }
 
 /** Dues in grams of fine gold at today's 24K rate (or 22K ÷ 0.916); 0 without a rate. */

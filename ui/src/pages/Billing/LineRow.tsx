@@ -15,6 +15,7 @@ import {
 } from '../../lib/lineEntry';
 import { notify } from '../../lib/notify';
 import type { DeskRates, LRates } from '../../lib/rates';
+import { SILVER_PURITIES } from '../../lib/purity';
 import { titleCase } from '../../lib/text';
 import { billStore } from '../../stores/billStore';
 import { inventoryStore } from '../../stores/inventoryStore';
@@ -27,11 +28,10 @@ export const PURITIES: Record<Metal, readonly { value: string; label: string }[]
     { value: '24K', label: '24K' },
     { value: '22K', label: '22K' },
     { value: '18K', label: '18K' },
+    { value: '14K', label: '14K' },
+    { value: '9K', label: '9K' },
   ],
-  Silver: [
-    { value: '999 Silver', label: '999' },
-    { value: '925 Silver', label: '925' },
-  ],
+  Silver: SILVER_PURITIES.map((grade) => ({ value: `${grade} Silver`, label: grade })),
 };
 
 const MAKING_TYPES: readonly { value: MakingChargeType; label: string }[] = [

@@ -1,6 +1,7 @@
 import { DEFAULT_EXCHANGE_DESCRIPTION, type ExchangeEntry, type Metal } from '../../lib/computeLine';
 import { toNumber } from '../../lib/format';
 import { defaultPurity } from '../../lib/lineEntry';
+import { SILVER_PURITIES } from '../../lib/purity';
 import { exchangeRateProposal, type TodayRates } from '../../lib/rates';
 
 /** The old-metal exchange form: its choices, its rate proposal, its Enter keys and its entry. */
@@ -10,11 +11,10 @@ export const EXCHANGE_PURITIES: Record<Metal, readonly { value: string; label: s
     { value: '24K', label: '24K (99.9%)' },
     { value: '22K', label: '22K (91.6%)' },
     { value: '18K', label: '18K (75.0%)' },
+    { value: '14K', label: '14K (58.5%)' },
+    { value: '9K', label: '9K (37.5%)' },
   ],
-  Silver: [
-    { value: '999 Silver', label: '999 (99.9%)' },
-    { value: '925 Silver', label: '925 (92.5%)' },
-  ],
+  Silver: SILVER_PURITIES.map((grade) => ({ value: `${grade} Silver`, label: `${grade} (${(Number(grade) / 10).toFixed(1)}%)` })),
 };
 
 export const WEIGHT_MESSAGE = 'Please enter a valid weight';

@@ -4,7 +4,7 @@ import type { Customer } from '../../lib/customers';
 import { splitPhone } from '../../lib/customerSearch';
 import { NameBadge, shortDate, type DirectoryViewProps } from './CustomerTable';
 import { T } from './texts';
-import { useWindowedRows } from './useWindowedRows';
+import { useWindowedRows } from '../../components/useWindowedRows';
 
 const CARD_HEIGHT = 172;
 const GAP = 16;

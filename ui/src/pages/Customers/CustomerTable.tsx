@@ -1,10 +1,10 @@
 import { format } from 'date-fns';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
 import type { Customer } from '../../lib/customers';
 import { nameBadge } from '../../lib/customerSearch';
 import { parseStoredDate } from '../../lib/customerHistory';
 import { T } from './texts';
-import { useWindowedRows } from './useWindowedRows';
+import { usePagedWindow } from '../../components/useWindowedRows';
 import { WhatsAppButton } from './WhatsAppButton';
 
 const ROW_HEIGHT = 60;
@@ -39,16 +39,7 @@ export interface DirectoryViewProps {
 /** The directory as a table; only the rows in view are drawn, and only they are read. */
 export function CustomerTable({ count, rowAt, need, onOpen, resetKey }: DirectoryViewProps) {
   const scroller = useRef<HTMLDivElement>(null);
-  const w = useWindowedRows(scroller, count, ROW_HEIGHT);
-
-  // New filters start at the top.
-  useEffect(() => {
-    if (scroller.current) scroller.current.scrollTop = 0;
-  }, [resetKey]);
-
-  useEffect(() => {
-    if (w.last > w.first) need(w.first, w.last);
-  }, [w.first, w.last, need, count]);
+  const w = usePagedWindow(scroller, count, ROW_HEIGHT, need, resetKey);
 
   const th = 'sticky top-0 z-10 whitespace-nowrap bg-slate-50 px-4 py-2.5 text-left text-xs font-semibold tracking-wide text-slate-500 uppercase';
   return (

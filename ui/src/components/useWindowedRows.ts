@@ -1,4 +1,4 @@
-import { useLayoutEffect, useState, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useState, type RefObject } from 'react';
 
 export interface RowWindow {
   /** First and one past the last row to draw. */
@@ -47,4 +47,25 @@ export function useWindowedRows(ref: RefObject<HTMLElement | null>, count: numbe
   const first = Math.min(count, Math.max(0, Math.floor(view.top / rowHeight) - overscan));
   const last = Math.min(count, Math.ceil((view.top + view.height) / rowHeight) + overscan);
   return { first, last, padTop: first * rowHeight, padBottom: Math.max(0, count - last) * rowHeight, width: view.width };
+}
+
+/**
+ * The window over a list read page by page: back to its top when `resetKey` changes (new
+ * filters), and the rows in view asked for with `need` as they come into view.
+ */
+export function usePagedWindow(
+  ref: RefObject<HTMLElement | null>,
+  count: number,
+  rowHeight: number,
+  need: (first: number, last: number) => void,
+  resetKey: string,
+): RowWindow {
+  const w = useWindowedRows(ref, count, rowHeight);
+  useEffect(() => {
+    if (ref.current) ref.current.scrollTop = 0;
+  }, [ref, resetKey]);
+  useEffect(() => {
+    if (w.last > w.first) need(w.first, w.last);
+  }, [w.first, w.last, need, count]);
+  return w;
 }

@@ -1,0 +1,2 @@
+-- needs: inventory.create
+INSERT INTO items (id, sku, barcode, name, category, subcategory, metal_type, purity, gross_weight, stone_weight, net_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid, purchase_price, mrp, status, photo_path, vendor_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 'in_stock', ?19, ?20, strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime'))

@@ -1,0 +1,2 @@
+-- needs: inventory.edit
+UPDATE items SET sku = ?1, barcode = ?2, name = ?3, category = ?4, subcategory = ?5, metal_type = ?6, purity = ?7, gross_weight = ?8, stone_weight = ?9, net_weight = ?10, fine_weight = ?11, making_charge_type = ?12, making_charge_value = ?13, hsn_code = ?14, huid = ?15, purchase_price = ?16, mrp = ?17, status = CASE WHEN ?18 = 'in_stock' AND status = 'unregistered' THEN 'in_stock' ELSE status END, photo_path = ?19, vendor_id = ?20 WHERE id = ?21
