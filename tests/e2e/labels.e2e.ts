@@ -1,10 +1,9 @@
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
-import net from 'node:net';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { binary, fakePrinter, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
 
 // Printers & labels: tags drawn in the browser scan back to their code, and a label printer on
 // the network receives the program the settings' "Test print" sends.
@@ -40,28 +39,6 @@ async function scan(target: Locator, name: string): Promise<string> {
   await page.screenshot({ path: file, clip: { x: Math.max(0, box.x - 12), y: Math.max(0, box.y - 12), width: box.width + 24, height: box.height + 24 } });
   const run = spawnSync('zbarimg', ['--raw', '-q', file], { encoding: 'utf8' });
   return run.stdout.trim();
-}
-
-/** A raw TCP printer on a free local port; `next()` resolves with the bytes of the next job. */
-async function fakePrinter() {
-  const jobs: Buffer[] = [];
-  const waiting: ((b: Buffer) => void)[] = [];
-  const srv = net.createServer((socket) => {
-    const parts: Buffer[] = [];
-    socket.on('data', (d) => parts.push(d));
-    socket.on('end', () => {
-      const job = Buffer.concat(parts);
-      const w = waiting.shift();
-      if (w) w(job);
-      else jobs.push(job);
-    });
-  });
-  await new Promise<void>((r) => srv.listen(0, '127.0.0.1', r));
-  return {
-    port: (srv.address() as net.AddressInfo).port,
-    next: () => new Promise<Buffer>((r) => (jobs.length ? r(jobs.shift()!) : waiting.push(r))),
-    close: () => new Promise<void>((r) => srv.close(() => r())),
-  };
 }
 
 beforeAll(async () => {

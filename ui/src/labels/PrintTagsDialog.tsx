@@ -74,6 +74,7 @@ function PrintTagsBody({ settings, initial, onClose }: { settings: LabelSettings
   };
 
   const print = async () => {
+    if (busy) return;
     setBusy(true);
     setStatus(null);
     try {
@@ -151,7 +152,8 @@ function PrintTagsBody({ settings, initial, onClose }: { settings: LabelSettings
         </Button>
         <div className="flex gap-2">
           <Button onClick={onClose}>Close</Button>
-          <Button variant="primary" onClick={() => void print()} disabled={busy}>
+          {/* Not disabled while printing: a disabled button would drop the focus out of the dialog. */}
+          <Button variant="primary" onClick={() => void print()} aria-disabled={busy}>
             <Printer size={16} aria-hidden /> {busy ? 'Printing…' : 'Print'}
           </Button>
         </div>

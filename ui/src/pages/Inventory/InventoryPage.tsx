@@ -1,6 +1,7 @@
-import { PackagePlus, Search, X } from 'lucide-react';
+import { PackagePlus, Printer, Search, X } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
+import { PrintTagsDialog } from '../../labels/PrintTagsDialog';
 import { confirmAction } from '../../components/MessageBox';
 import { formatWeight } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -29,6 +30,8 @@ export default function InventoryPage() {
   const [filters, setFilters] = useState<StockFilters>(NO_FILTERS);
   const [editing, setEditing] = useState<ItemDialogTarget | null>(null);
   const [highlightId, setHighlightId] = useState<string | null>(null);
+  /** The pieces the "Print tags" dialog opens with (none for a free choice); null when closed. */
+  const [printing, setPrinting] = useState<StockRow[] | null>(null);
   const mayDelete = sessionStore.hasPermission('inventory', 'delete');
 
   const search = useDeferredValue(filters.search);
@@ -97,7 +100,7 @@ export default function InventoryPage() {
     onEdit: (row: StockRow) => setEditing({ item: row }),
     onAddToStock: (row: StockRow) => setEditing({ item: row, intoStock: true }),
     onDelete: (row: StockRow) => void remove(row),
-    onPrint: (_row: StockRow) => undefined,
+    onPrint: (row: StockRow) => setPrinting([row]),
     onAttach: attach,
     mayDelete,
   };
@@ -132,6 +135,10 @@ export default function InventoryPage() {
           <Summary summary={list.summary} mode={printSettings.stockDisplayMode} />
         </div>
         <div className="flex flex-wrap items-center gap-2">
+          <Button onClick={() => setPrinting([])}>
+            <Printer size={16} aria-hidden />
+            {T.tools.printTags}
+          </Button>
           <Button variant="primary" onClick={() => setEditing({ item: null })}>
             <PackagePlus size={16} aria-hidden />
             {T.tools.add}
@@ -203,6 +210,7 @@ export default function InventoryPage() {
       )}
       {body}
       <ItemDialog target={editing} onClose={() => setEditing(null)} />
+      {printing && <PrintTagsDialog items={printing} onClose={() => setPrinting(null)} />}
     </section>
   );
 }
