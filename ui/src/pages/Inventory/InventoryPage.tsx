@@ -188,7 +188,7 @@ export default function InventoryPage() {
       </div>
 
       {poolMode && list.pools !== null && (
-        <p className="rounded-lg border border-gold-200 bg-gold-50 px-3 py-2 text-sm text-gold-900">
+        <p className="rounded-lg border border-gold-200 bg-gold-50 px-3 py-1.5 text-xs text-gold-900">
           {T.poolBanner(list.pools)} <span className="text-gold-700">{T.poolHint}</span>
         </p>
       )}
