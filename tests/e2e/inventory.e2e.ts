@@ -197,6 +197,8 @@ describe('stock on the inventory screen', () => {
   it('fits 1280×720 and 1366×768 without sideways scrolling', async () => {
     for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
       await page.setViewportSize({ width, height });
+      // After a delete the list is read again: measure it once it is back.
+      await expect.poll(() => page.getByTestId('stock-table').count()).toBe(1);
       const over = await page.evaluate(() => {
         const table = document.querySelector('[data-testid="stock-table"]')!;
         return [document.documentElement.scrollWidth - document.documentElement.clientWidth, table.scrollWidth - table.clientWidth];
