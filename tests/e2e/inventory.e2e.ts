@@ -2,7 +2,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { fakePrinter, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
 
 // A new shop puts its first pieces into stock on the inventory screen, sells one by its tag on the
 // desk and finds it under "Sold History"; a cancelled bill brings it back.
@@ -120,6 +120,45 @@ describe('stock on the inventory screen', () => {
     await edit.getByRole('button', { name: 'Cancel' }).click();
   });
 
+  it('prints the piece’s tag to a label printer on the network as TSPL', async () => {
+    const printer = await fakePrinter();
+    try {
+      const profile = {
+        id: 'pr_counter', name: 'Counter tag printer', language: 'tspl', connection: 'network', host: '127.0.0.1',
+        port: printer.port, dpi: 203, darkness: 8, speed: 4, templateId: 'dumbbell-95x12',
+      };
+      const saved = await call('db_execute', {
+        token,
+        query: statement('shop_config/save_label_settings.sql'),
+        paramsList: [JSON.stringify({ templates: [], profiles: [profile], defaultProfileId: profile.id })],
+      });
+      expect(saved.ok).toBe(true);
+      await itemRows().first().getByRole('button', { name: 'Print tag' }).click();
+      const tags = dialog('Print tags');
+      await expect.poll(() => tags.getByRole('button', { name: 'Print', exact: true }).isEnabled()).toBe(true);
+      await page.screenshot({ path: join(artifacts, 'inventory-print-tags-1280.png'), animations: 'disabled' });
+      await tags.getByRole('button', { name: 'Print', exact: true }).click();
+      const job = (await printer.next()).toString('latin1');
+      const sku = `GOL${String(new Date().getFullYear() % 100)}-0001`;
+      const lines = job.split('\r\n');
+      expect(lines.slice(0, 2)).toEqual(['SIZE 95 mm,12 mm', 'GAP 3 mm,0 mm']);
+      // The tag answers to its barcode; the text beside the code: SKU, gross, net, purity.
+      expect(lines).toContain(`QRCODE 6,5,M,2,A,0,"${sku.replace('-', '')}"`);
+      expect(lines.filter((l) => l.startsWith('TEXT '))).toEqual([
+        `TEXT 72,5,"1",0,1,1,"${sku}"`,
+        'TEXT 72,19,"1",0,1,1,"G 15.500g"',
+        'TEXT 72,33,"1",0,1,1,"N 15.000g"',
+        'TEXT 72,47,"1",0,1,1,"22K916"',
+      ]);
+      expect(lines.at(-2)).toBe('PRINT 1,1');
+      await expect.poll(() => tags.getByRole('status').textContent()).toBe(`1 tag · Sent to 127.0.0.1:${printer.port}`);
+      await page.keyboard.press('Escape');
+      await expect.poll(() => tags.count()).toBe(0);
+    } finally {
+      await printer.close();
+    }
+  });
+
   it('says plainly when there is no camera, in Linux words', async () => {
     await page.getByRole('button', { name: 'Add Item' }).click();
     const add = dialog('Add New Inventory Item');
@@ -158,6 +197,8 @@ describe('stock on the inventory screen', () => {
   it('fits 1280×720 and 1366×768 without sideways scrolling', async () => {
     for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
       await page.setViewportSize({ width, height });
+      // After a delete the list is read again: measure it once it is back.
+      await expect.poll(() => page.getByTestId('stock-table').count()).toBe(1);
       const over = await page.evaluate(() => {
         const table = document.querySelector('[data-testid="stock-table"]')!;
         return [document.documentElement.scrollWidth - document.documentElement.clientWidth, table.scrollWidth - table.clientWidth];

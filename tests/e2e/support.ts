@@ -249,3 +249,25 @@ export function desktopPdf(html: string, fileName: string): { report: unknown; s
   const text = spawnSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).stdout.replace(/\s+/g, ' ');
   return { report, stderr: run.stderr, pdf, text, work };
 }
+
+/** A raw TCP printer on a free local port; `next()` resolves with the bytes of the next job. */
+export async function fakePrinter() {
+  const jobs: Buffer[] = [];
+  const waiting: ((b: Buffer) => void)[] = [];
+  const srv = net.createServer((socket) => {
+    const parts: Buffer[] = [];
+    socket.on('data', (d) => parts.push(d));
+    socket.on('end', () => {
+      const job = Buffer.concat(parts);
+      const w = waiting.shift();
+      if (w) w(job);
+      else jobs.push(job);
+    });
+  });
+  await new Promise<void>((r) => srv.listen(0, '127.0.0.1', r));
+  return {
+    port: (srv.address() as net.AddressInfo).port,
+    next: () => new Promise<Buffer>((r) => (jobs.length ? r(jobs.shift()!) : waiting.push(r))),
+    close: () => new Promise<void>((r) => srv.close(() => r())),
+  };
+}

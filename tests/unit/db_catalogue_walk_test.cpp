@@ -87,6 +87,7 @@ std::vector<Row> table(const std::string& today) {
        {"itm_2", "G-2", "G2", "Chain", "Gold", "Chain", "Gold", "22K", "10", "0", "10", "9.16", "per_gram", "0", "7113",
         kNull, "0", "0", kNull, kNull},
        1},
+      {"items/label_search", "inventory.view", kAdminOnly, kQuery, {"%ab12%"}, 1},
       {"items/list_count", "inventory.view", kAdminOnly, kQuery, {"in_stock", "", "", "", "", "0"}, 1},
       {"items/list_page", "inventory.view", kAdminOnly, kQuery, {"in_stock", "Gold", "", "5.5", "%5.5%", "0", "100", "0"}, 1},
       {"items/pool_rows", "inventory.view", kAdminOnly, kQuery, {"in_stock", "", "", "", ""}, 1},
@@ -106,10 +107,12 @@ std::vector<Row> table(const std::string& today) {
       {"rates/today", "", kAnyone, kQuery, {today}, 1},
       {"roles/list", "users.view", kAdminOnly, kQuery, {}, 4},
       {"shop_config/load_bullion_feed", "billing.create", kCashierUp, kQuery, {}, 1},
+      {"shop_config/load_label_settings", "", kAnyone, kQuery, {}, 1},
       {"shop_config/load_settings", "", kAnyone, kQuery, {}, 1},
       {"shop_config/save_bullion_feed", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"shop_config/save_credit_config", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"shop_config/save_gst_config", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"shop_config/save_label_settings", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"shop_config/save_print_settings", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"shop_config/save_shortcuts", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"users/active", "billing.create", kCashierUp, kQuery, {}, 5},
@@ -150,7 +153,8 @@ class CatalogueWalk : public test::AuthTest {
           ('u1', 'URD-1', 'c1', '2026-03-01', 'Gold', '22K', 2, 2, 7000, 14000);
         INSERT INTO items (id, sku, name, category, purity, gross_weight, huid, status, created_at) VALUES
           ('itm_1', 'G-1', 'Ring', 'Gold', '22K', 5.5, 'AB12CD', 'in_stock', '2024-01-02T10:00:00');
-        INSERT INTO shop_config (key, value) VALUES ('gst_config', '{}'), ('bullion_feed', '{}');
+        INSERT INTO shop_config (key, value) VALUES ('gst_config', '{}'), ('bullion_feed', '{}'),
+          ('label_settings', '{"profiles":[]}');
         INSERT INTO audit_log (id, timestamp, user_id, module, action, record_ref) VALUES
           ('a1', '2026-03-01T10:00:00', 'usr_owner', 'billing', 'create', '1');
       )");

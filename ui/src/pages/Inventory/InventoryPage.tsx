@@ -1,6 +1,7 @@
-import { PackagePlus, Rows3, Search, X } from 'lucide-react';
+import { PackagePlus, Printer, Rows3, Search, X } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
+import { PrintTagsDialog } from '../../labels/PrintTagsDialog';
 import { confirmAction } from '../../components/MessageBox';
 import { formatWeight } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -33,6 +34,8 @@ export default function InventoryPage() {
   const [editing, setEditing] = useState<ItemDialogTarget | null>(null);
   const [highlightId, setHighlightId] = useState<string | null>(null);
   const [bulkOpen, setBulkOpen] = useState(false);
+  /** The pieces the "Print tags" dialog opens with (none for a free choice); null when closed. */
+  const [printing, setPrinting] = useState<StockRow[] | null>(null);
   const mayDelete = sessionStore.hasPermission('inventory', 'delete');
 
   const search = useDeferredValue(filters.search);
@@ -103,7 +106,7 @@ export default function InventoryPage() {
     onEdit: (row: StockRow) => setEditing({ item: row }),
     onAddToStock: (row: StockRow) => setEditing({ item: row, intoStock: true }),
     onDelete: (row: StockRow) => void remove(row),
-    onPrint: (_row: StockRow) => undefined,
+    onPrint: (row: StockRow) => setPrinting([row]),
     onAttach: attach,
     mayDelete,
   };
@@ -140,6 +143,10 @@ export default function InventoryPage() {
         <div className="flex flex-wrap items-center gap-2">
           <TemplateButton />
           <ImportCsvButton />
+          <Button onClick={() => setPrinting([])}>
+            <Printer size={16} aria-hidden />
+            {T.tools.printTags}
+          </Button>
           <Button onClick={() => setBulkOpen(true)}>
             <Rows3 size={16} aria-hidden />
             {T.tools.bulk}
@@ -193,7 +200,7 @@ export default function InventoryPage() {
       </div>
 
       {poolMode && list.pools !== null && (
-        <p className="rounded-lg border border-gold-200 bg-gold-50 px-3 py-2 text-sm text-gold-900">
+        <p className="rounded-lg border border-gold-200 bg-gold-50 px-3 py-1.5 text-xs text-gold-900">
           {T.poolBanner(list.pools)} <span className="text-gold-700">{T.poolHint}</span>
         </p>
       )}
@@ -215,6 +222,7 @@ export default function InventoryPage() {
       )}
       {body}
       <ItemDialog target={editing} onClose={() => setEditing(null)} />
+      {printing && <PrintTagsDialog items={printing} onClose={() => setPrinting(null)} />}
       {bulkOpen && <BulkGrid onClose={() => setBulkOpen(false)} />}
     </section>
   );

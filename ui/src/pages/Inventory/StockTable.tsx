@@ -56,15 +56,15 @@ export function StockTable({ rows, count, resetKey, highlight, wideActions, ...a
         <colgroup>
           <col />
           <col className="w-[92px]" />
-          <col className="w-[112px]" />
-          <col className="w-[66px]" />
-          <col className="w-[50px]" />
-          <col className="w-[80px]" />
-          <col className="w-[80px]" />
-          <col className="w-[80px]" />
-          <col className="w-[88px]" />
-          <col className="w-[94px]" />
-          <col className={wideActions ? 'w-[168px]' : 'w-[128px]'} />
+          <col className="w-[100px]" />
+          <col className="w-[62px]" />
+          <col className="w-[48px]" />
+          <col className="w-[96px]" />
+          <col className="w-[96px]" />
+          <col className="w-[96px]" />
+          <col className="w-[84px]" />
+          <col className="w-[86px]" />
+          <col className={wideActions ? 'w-[152px]' : 'w-[112px]'} />
         </colgroup>
         <thead>
           <tr>
@@ -122,7 +122,7 @@ function IconButton({ label, onClick, children, tone = 'plain' }: { label: strin
       title={label}
       aria-label={label}
       onClick={onClick}
-      className={`rounded-md p-1.5 focus:ring-2 focus:ring-gold-200 focus:outline-none ${tone === 'danger' ? 'text-red-600 hover:bg-red-50' : 'text-slate-500 hover:bg-gold-50 hover:text-gold-700'}`}
+      className={`rounded-md p-1 focus:ring-2 focus:ring-gold-200 focus:outline-none ${tone === 'danger' ? 'text-red-600 hover:bg-red-50' : 'text-slate-500 hover:bg-gold-50 hover:text-gold-700'}`}
     >
       {children}
     </button>
@@ -150,11 +150,11 @@ function ItemLine({ row, index, marked, onEdit, onDelete, onPrint, onAttach, onA
         {hasOwnTag(row) && <div className="truncate text-[11px] text-slate-400">{T.tag(row.barcode ?? '')}</div>}
       </td>
       <td className="truncate px-2 font-mono text-xs text-slate-600">{row.huid || '-'}</td>
-      <td className="px-2">{qr ? <QrCode text={qr} size={38} errorCorrection="L" /> : <span className="text-[11px] text-slate-400">{T.noCode}</span>}</td>
-      <td className="px-2 text-right tabular-nums">{weight(row.gross_weight)}</td>
-      <td className="px-2 text-right tabular-nums">{weight(row.net_weight)}</td>
-      <td className="px-2 text-right text-gold-700 tabular-nums">{weight(row.fine_weight)}</td>
-      <td className="truncate px-2 text-right tabular-nums">{toNumber(row.mrp) ? formatMoney(toNumber(row.mrp)) : '-'}</td>
+      <td className="px-2">{qr ? <QrCode text={qr} size={38} errorCorrection="L" /> : <span className="block text-[10px] leading-tight whitespace-normal text-slate-400">{T.noCode}</span>}</td>
+      <td className="px-1.5 text-right text-[13px] tabular-nums">{weight(row.gross_weight)}</td>
+      <td className="px-1.5 text-right text-[13px] tabular-nums">{weight(row.net_weight)}</td>
+      <td className="px-1.5 text-right text-[13px] text-gold-700 tabular-nums">{weight(row.fine_weight)}</td>
+      <td className="truncate px-1.5 text-right text-[13px] tabular-nums">{toNumber(row.mrp) ? formatMoney(toNumber(row.mrp)) : '-'}</td>
       <td className="px-2">
         <StatusBadge status={row.status} />
       </td>
@@ -198,17 +198,17 @@ function PoolLine({ row, index }: { row: Extract<ListRow, { pool: true }>; index
   return (
     <tr aria-rowindex={index + 2} style={{ height: ROW_HEIGHT }} className="border-t border-slate-100 bg-gold-50/40 whitespace-nowrap">
       <td className="py-1 pr-2 pl-4">
-        <div className="truncate font-medium text-ink">{row.name}</div>
+        <div className="truncate font-medium text-ink" title={row.name}>{row.name}</div>
         <div className="truncate text-xs text-slate-500">{T.summary.pieces(row.pieces)}</div>
       </td>
       <td className="truncate px-2 text-slate-600">{row.subcategory}</td>
       <td className="truncate px-2 font-mono text-xs text-slate-700">{row.sku}</td>
       <td className="px-2 text-slate-400">-</td>
-      <td className="px-2 text-[11px] text-slate-400">{T.noCode}</td>
-      <td className="px-2 text-right tabular-nums">{weight(row.gross_weight)}</td>
-      <td className="px-2 text-right tabular-nums">{weight(row.net_weight)}</td>
-      <td className="px-2 text-right text-gold-700 tabular-nums">{weight(row.fine_weight)}</td>
-      <td className="truncate px-2 text-right tabular-nums">{row.mrp ? formatMoney(row.mrp) : '-'}</td>
+      <td className="px-2 text-[10px] leading-tight whitespace-normal text-slate-400">{T.noCode}</td>
+      <td className="px-1.5 text-right text-[13px] tabular-nums">{weight(row.gross_weight)}</td>
+      <td className="px-1.5 text-right text-[13px] tabular-nums">{weight(row.net_weight)}</td>
+      <td className="px-1.5 text-right text-[13px] text-gold-700 tabular-nums">{weight(row.fine_weight)}</td>
+      <td className="truncate px-1.5 text-right text-[13px] tabular-nums">{row.mrp ? formatMoney(row.mrp) : '-'}</td>
       <td className="px-2">
         <StatusBadge status={row.status} />
       </td>

@@ -8,6 +8,7 @@ export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
   profile: lazy(() => import('./sections/ProfileSection')),
   bank: lazy(() => import('./sections/BankSection')),
   printing: lazy(() => import('./sections/PrintingSection')),
+  labels: lazy(() => import('./sections/LabelsSection')),
   gst: lazy(() => import('./sections/GstSection')),
   credit: lazy(() => import('./sections/CreditSection')),
   rates: lazy(() => import('./sections/RatesSection')),

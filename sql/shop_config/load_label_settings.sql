@@ -1,0 +1,1 @@
+SELECT value FROM shop_config WHERE key = 'label_settings'
