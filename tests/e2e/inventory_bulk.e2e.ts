@@ -196,6 +196,16 @@ describe('the bulk grid', () => {
 });
 
 describe('importing a spreadsheet', () => {
+  it('offers the template as a download with the columns the import reads', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Template' }).click()]);
+    expect(download.suggestedFilename()).toBe('inventory_template.csv');
+    const text = readFileSync((await download.path())!, 'utf8');
+    expect(text.split('\n')).toEqual([
+      'sku,barcode,name,category,subcategory,metal_type,purity,gross_weight,stone_weight,fine_weight,making_charge_type,making_charge_value,hsn_code,huid,purchase_price,mrp',
+      'SKU-1001,890123456789,Gold Necklace,Gold,Necklace,Gold,22K,15.500,0.500,13.740,per_gram,450,7113,HUID12,75000,85000',
+    ]);
+  });
+
   it('stores 1,000 lines in batches, lists the two it could not take by row number, and counts the rest', async () => {
     const lines = ['name,sku,barcode,category,purity,gross_weight,stone_weight,huid,mrp'];
     for (let i = 0; i < 1000; i++) {
