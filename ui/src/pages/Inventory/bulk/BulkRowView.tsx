@@ -165,7 +165,7 @@ export const BulkRowView = memo(function BulkRowView({ row, index, hints, canRem
       <td className="px-0.5 py-1">
         {row.photo_path ? (
           <span className="flex items-center gap-0.5">
-            <img src={row.photo_path} alt="" className="h-7 w-7 rounded object-cover ring-1 ring-slate-200" />
+            <img src={row.photo_path} alt={BT.photoOf(index + 1)} className="h-7 w-7 rounded object-cover ring-1 ring-slate-200" />
             {!locked && (
               <button type="button" title={BT.photoRemove} aria-label={BT.photoRemove} onClick={() => on.photo(row.id, '')} className="rounded p-0.5 text-slate-400 hover:bg-slate-100 hover:text-red-600">
                 <X size={13} aria-hidden />

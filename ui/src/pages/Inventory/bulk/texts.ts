@@ -39,6 +39,7 @@ export const BT = {
   photoFile: 'Attach a photo file',
   photoCamera: 'Take a photo with the camera',
   photoRemove: 'Remove photo',
+  photoOf: (row: number) => `Photo of row ${row}`,
   photoAttached: 'Photo attached',
   photoCaptured: 'Camera photo captured!',
   cameraTitle: 'Camera',
