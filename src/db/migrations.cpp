@@ -116,8 +116,12 @@ constexpr std::array<SpeedIndex, 25> kSpeedIndexes = {{
     // The piece a tag scanned on the desk names: its barcode first, then its SKU (then its HUID).
     {"idx_items_barcode", "items", "barcode", "(UPPER(TRIM(barcode)))"},
     {"idx_items_sku_tag", "items", "sku", "(UPPER(TRIM(sku)))"},
-    // The stock list's tabs (an empty status counts as in stock), newest first.
-    {"idx_items_tab", "items", "status,created_at", "(COALESCE(NULLIF(status, ''), 'in_stock'), created_at, id)"},
+    // The stock list's tabs (an empty status counts as in stock), newest first. It carries every
+    // column the list filters, searches, sums and pools by, so those read the index alone and only
+    // the rows shown are fetched.
+    {"idx_items_list", "items", "status,created_at,category,subcategory,purity,name,sku,barcode,huid,gross_weight,net_weight,fine_weight,mrp",
+     "(COALESCE(NULLIF(status, ''), 'in_stock'), created_at, id, category, subcategory, purity, name, sku, barcode, huid, "
+     "gross_weight, net_weight, fine_weight, mrp)"},
     // The subcategories stock has been entered under, for the stock screen's lists.
     {"idx_items_subcategory", "items", "subcategory", "(subcategory)"},
 }};

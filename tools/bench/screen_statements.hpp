@@ -76,25 +76,25 @@ inline constexpr std::array<ScreenStatement, 23> kScreenStatements = {{
      "ESCAPE '\\' OR barcode LIKE '%' || :huid || '%' ESCAPE '\\' OR huid LIKE '%' || :huid || '%' ESCAPE '\\' OR "
      "printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\') ORDER BY category, name, rowid LIMIT "
      "min(CAST(51 AS INTEGER), 101) OFFSET 0"},
-    {"S1.19", "stock list, a tab's first page (sold history)", "idx_items_tab",
+    {"S1.19", "stock list, a tab's first page (sold history)", "idx_items_list",
      "SELECT id, sku, barcode, name, category, subcategory, metal_type, purity, gross_weight, "
      "stone_weight, net_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid, "
      "purchase_price, mrp, status, photo_path, vendor_id, created_at FROM items WHERE "
      "COALESCE(NULLIF(status, ''), 'in_stock') = 'sold' ORDER BY created_at DESC, id DESC LIMIT 100"},
-    {"S1.20", "stock list searched by a text or weight", "idx_items_tab",
+    {"S1.20", "stock list searched by a text or weight", "idx_items_list",
      "SELECT id, sku, barcode, name, category, subcategory, metal_type, purity, gross_weight, "
      "stone_weight, net_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid, "
      "purchase_price, mrp, status, photo_path, vendor_id, created_at FROM items WHERE "
      "COALESCE(NULLIF(status, ''), 'in_stock') = 'in_stock' AND (name LIKE '%' || :huid || '%' ESCAPE "
      "'\\' OR subcategory LIKE '%' || :huid || '%' ESCAPE '\\' OR huid LIKE '%' || :huid || '%' ESCAPE "
      "'\\' OR sku LIKE '%' || :huid || '%' ESCAPE '\\' OR barcode LIKE '%' || :huid || '%' ESCAPE '\\' OR "
-     "printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\' OR printf('%.3f', net_weight) "
+     "(:huid NOT GLOB '*[^0-9.-]*' AND (printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\' OR printf('%.3f', net_weight) "
      "LIKE '%' || :huid || '%' ESCAPE '\\' OR printf('%.3f', fine_weight) LIKE '%' || :huid || '%' ESCAPE "
      "'\\' OR CAST(gross_weight AS TEXT) LIKE '%' || :huid || '%' ESCAPE '\\' OR CAST(net_weight AS TEXT) "
-     "LIKE '%' || :huid || '%' ESCAPE '\\') ORDER BY created_at DESC, id DESC LIMIT 100"},
-    {"S1.21", "stock list's tab counts", "idx_items_tab",
+     "LIKE '%' || :huid || '%' ESCAPE '\\'))) ORDER BY created_at DESC, id DESC LIMIT 100"},
+    {"S1.21", "stock list's tab counts", "idx_items_list",
      "SELECT COALESCE(NULLIF(status, ''), 'in_stock') AS tab, COUNT(*) AS n FROM items GROUP BY 1"},
-    {"S1.22", "stock in hand by metal", "idx_items_tab",
+    {"S1.22", "stock in hand by metal", "idx_items_list",
      "SELECT category, COUNT(*) AS pieces, SUM(gross_weight), SUM(net_weight), SUM(fine_weight) FROM "
      "items WHERE COALESCE(NULLIF(status, ''), 'in_stock') = 'in_stock' AND category IN ('Gold', "
      "'Silver') GROUP BY category"},

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
-import { usePagedRows, type PagedRows } from '../../components/usePagedRows';
-import { inventoryStore } from '../../stores/inventoryStore';
+import { usePagedRows, type PagedRows, type PagedSource } from '../../components/usePagedRows';
+import type { SqlValue } from '../../lib/db';
+import { inventoryStore, type InventoryStore } from '../../stores/inventoryStore';
 import { filterParams, readSummary, toPoolRow, type ListRow, type MetalSummary, type PoolRow, type StockFilters, type StockRow } from './stockList';
 
 /** Pieces read at a time as the list scrolls. */
@@ -15,6 +16,61 @@ export interface StockList {
   pools: number | null;
 }
 
+/** What the list reads from: the store's stock statements. */
+export type StockReads = Pick<InventoryStore, 'listPage' | 'listCount' | 'poolRows'>;
+
+/**
+ * How the list is read for these filters: in pool mode the pools first, then the pieces with a
+ * tag of their own. `onPools` hears how many pools head the list.
+ */
+export function stockSource(params: readonly SqlValue[], poolMode: boolean, store: StockReads, onPools: (n: number) => void): PagedSource<ListRow> {
+  // The first page is read once and also gives the count when it is not full, so a search that
+  // finds a few pieces costs one pass over the stock, not two.
+  const reader = (ownTagsOnly: boolean) => {
+    let first: Promise<StockRow[]> | null = null;
+    const firstPage = () =>
+      (first ??= (store.listPage(params, ownTagsOnly, 0, STOCK_PAGE) as Promise<unknown> as Promise<StockRow[]>).catch((e: unknown) => {
+        first = null; // "Try again" reads it afresh
+        throw e;
+      }));
+    return {
+      count: async () => {
+        const rows = await firstPage();
+        return rows.length < STOCK_PAGE ? rows.length : store.listCount(params, ownTagsOnly);
+      },
+      /** Pieces from `offset`, at most `limit` of them (a page at most). */
+      page: async (offset: number, limit: number): Promise<StockRow[]> =>
+        offset < STOCK_PAGE && offset + limit <= STOCK_PAGE
+          ? (await firstPage()).slice(offset, offset + limit)
+          : ((await store.listPage(params, ownTagsOnly, offset, limit)) as unknown as StockRow[]),
+    };
+  };
+  if (!poolMode) return reader(false);
+  const tagged = reader(true);
+  let poolRows: Promise<PoolRow[]> | null = null;
+  const readPools = () =>
+    (poolRows ??= store.poolRows(params).then(
+      (rows) => rows.map(toPoolRow),
+      (e: unknown) => {
+        poolRows = null;
+        throw e;
+      },
+    ));
+  return {
+    count: async () => {
+      const [p, n] = await Promise.all([readPools(), tagged.count()]);
+      onPools(p.length);
+      return p.length + n;
+    },
+    page: async (offset: number, limit: number): Promise<ListRow[]> => {
+      const p = await readPools();
+      const head = p.slice(offset, offset + limit);
+      const want = limit - head.length;
+      return want > 0 ? [...head, ...(await tagged.page(Math.max(0, offset - p.length), want))] : head;
+    },
+  };
+}
+
 /**
  * The stock list as the back end gives it: the visible pages of pieces for the filters (in pool
  * mode the pools first, then the pieces with a tag of their own), the counts per tab and the
@@ -25,31 +81,7 @@ export function useStockList(filters: StockFilters, poolMode: boolean, changes: 
   const key = JSON.stringify([params, poolMode, changes]);
   const [pools, setPools] = useState<number | null>(null);
 
-  const source = useMemo(() => {
-    if (!poolMode) {
-      return {
-        count: () => inventoryStore.listCount(params, false),
-        page: async (offset: number, limit: number) => (await inventoryStore.listPage(params, false, offset, limit)) as unknown as ListRow[],
-      };
-    }
-    let poolRows: Promise<PoolRow[]> | null = null;
-    const readPools = () => (poolRows ??= inventoryStore.poolRows(params).then((rows) => rows.map(toPoolRow)));
-    return {
-      count: async () => {
-        const [p, tagged] = await Promise.all([readPools(), inventoryStore.listCount(params, true)]);
-        setPools(p.length);
-        return p.length + tagged;
-      },
-      page: async (offset: number, limit: number): Promise<ListRow[]> => {
-        const p = await readPools();
-        const head = p.slice(offset, offset + limit);
-        const from = Math.max(0, offset - p.length);
-        const want = limit - head.length;
-        const items = want > 0 ? ((await inventoryStore.listPage(params, true, from, want)) as unknown as StockRow[]) : [];
-        return [...head, ...items];
-      },
-    };
-  }, [params, poolMode, changes]);
+  const source = useMemo(() => stockSource(params, poolMode, inventoryStore, setPools), [params, poolMode, changes]);
 
   const rows = usePagedRows<ListRow>(key, source, STOCK_PAGE);
 
