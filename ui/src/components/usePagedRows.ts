@@ -3,6 +3,11 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 /** How a long list is read from the back end: its length, and a page of it. */
 export interface PagedSource<T> {
   count: () => Promise<number>;
+  /**
+   * A first figure for the count that comes sooner (for example from the first page); the list
+   * shows with it and takes the exact count when it arrives.
+   */
+  estimate?: () => Promise<number>;
   page: (offset: number, limit: number) => Promise<T[]>;
 }
 
@@ -53,8 +58,16 @@ export function usePagedRows<T>(key: string, source: PagedSource<T>, pageSize: n
     const mine = ++generation.current;
     asked.current = new Set();
     setState({ generation: mine, count: null, pages: new Map(), error: null });
+    let exact = false;
+    source.estimate?.().then(
+      (count) => setState((s) => (s.generation === mine && !exact ? { ...s, count } : s)),
+      () => undefined, // the exact count says what went wrong
+    );
     source.count().then(
-      (count) => setState((s) => (s.generation === mine ? { ...s, count } : s)),
+      (count) => {
+        exact = true;
+        setState((s) => (s.generation === mine ? { ...s, count } : s));
+      },
       (e: unknown) => setState((s) => (s.generation === mine ? { ...s, error: errorText(e) } : s)),
     );
     fetchPage(0, mine);

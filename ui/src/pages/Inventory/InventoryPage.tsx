@@ -112,6 +112,10 @@ export default function InventoryPage() {
   };
 
   const { rows } = list;
+  // While the list for new filters is read, the last one stays on screen (no flash of "Loading").
+  const lastShown = useRef<typeof rows | null>(null);
+  if (rows.count !== null) lastShown.current = rows;
+  const onScreen = rows.count === null && !rows.error && lastShown.current ? lastShown.current : rows;
   let body;
   if (rows.count === null && rows.error) {
     body = (
@@ -122,12 +126,12 @@ export default function InventoryPage() {
         </Button>
       </Notice>
     );
-  } else if (rows.count === null) {
+  } else if (onScreen.count === null) {
     body = <Notice>{T.loading}</Notice>;
-  } else if (rows.count === 0) {
+  } else if (onScreen.count === 0) {
     body = <Notice>{T.empty}</Notice>;
   } else {
-    body = <StockTable rows={rows} count={rows.count} resetKey={resetKey} highlight={highlight} wideActions={shown.tab === 'unregistered'} {...actions} />;
+    body = <StockTable rows={onScreen} count={onScreen.count} resetKey={resetKey} highlight={highlight} wideActions={shown.tab === 'unregistered'} {...actions} />;
   }
 
   // Which filters the list on screen answers (the first page is in): read by the speed benchmark.

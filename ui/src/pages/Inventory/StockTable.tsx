@@ -2,8 +2,8 @@ import { Pencil, Printer, ScanLine, Trash2 } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import type { PagedRows } from '../../components/usePagedRows';
 import { usePagedWindow } from '../../components/useWindowedRows';
-import { QrCode } from '../../invoice/QrCode';
 import { formatMoney, formatWeight, toNumber } from '../../lib/format';
+import { ListQr } from './ListQr';
 import { hasOwnTag, qrContent, savedAt, type ListRow, type StockRow } from './stockList';
 import { T } from './texts';
 
@@ -150,7 +150,7 @@ function ItemLine({ row, index, marked, onEdit, onDelete, onPrint, onAttach, onA
         {hasOwnTag(row) && <div className="truncate text-[11px] text-slate-400">{T.tag(row.barcode ?? '')}</div>}
       </td>
       <td className="truncate px-2 font-mono text-xs text-slate-600">{row.huid || '-'}</td>
-      <td className="px-2">{qr ? <QrCode text={qr} size={38} errorCorrection="L" /> : <span className="block text-[10px] leading-tight whitespace-normal text-slate-400">{T.noCode}</span>}</td>
+      <td className="px-2">{qr ? <ListQr text={qr} size={38} /> : <span className="block text-[10px] leading-tight whitespace-normal text-slate-400">{T.noCode}</span>}</td>
       <td className="px-1.5 text-right text-[13px] tabular-nums">{weight(row.gross_weight)}</td>
       <td className="px-1.5 text-right text-[13px] tabular-nums">{weight(row.net_weight)}</td>
       <td className="px-1.5 text-right text-[13px] text-gold-700 tabular-nums">{weight(row.fine_weight)}</td>

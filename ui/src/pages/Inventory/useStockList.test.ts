@@ -16,7 +16,7 @@ describe('reading the stock list', () => {
     const store = fakeStore(7);
     const source = stockSource([], false, store as unknown as StockReads, () => undefined);
     const [count, page] = await Promise.all([source.count(), source.page(0, STOCK_PAGE)]);
-    expect([count, page.length]).toEqual([7, 7]);
+    expect([count, page.length, await source.estimate!()]).toEqual([7, 7, 7]);
     expect(store.listPage).toHaveBeenCalledTimes(1);
     expect(store.listCount).not.toHaveBeenCalled();
   });
@@ -24,6 +24,7 @@ describe('reading the stock list', () => {
   it('asks for the count when the first page is full, and reads later pages from their offset', async () => {
     const store = fakeStore(250);
     const source = stockSource([], false, store as unknown as StockReads, () => undefined);
+    expect(await source.estimate!()).toBe(STOCK_PAGE + 1);
     expect(await source.count()).toBe(250);
     expect((await source.page(200, STOCK_PAGE)).map((r) => (r as { id: string }).id).slice(0, 2)).toEqual(['itm_200', 'itm_201']);
     expect(store.listCount).toHaveBeenCalledTimes(1);

@@ -38,6 +38,11 @@ export function stockSource(params: readonly SqlValue[], poolMode: boolean, stor
         const rows = await firstPage();
         return rows.length < STOCK_PAGE ? rows.length : store.listCount(params, ownTagsOnly);
       },
+      /** A full first page shows at once, as a page and one more, until the exact count is in. */
+      estimate: async () => {
+        const rows = await firstPage();
+        return rows.length < STOCK_PAGE ? rows.length : STOCK_PAGE + 1;
+      },
       /** Pieces from `offset`, at most `limit` of them (a page at most). */
       page: async (offset: number, limit: number): Promise<StockRow[]> =>
         offset < STOCK_PAGE && offset + limit <= STOCK_PAGE
@@ -60,6 +65,10 @@ export function stockSource(params: readonly SqlValue[], poolMode: boolean, stor
     count: async () => {
       const [p, n] = await Promise.all([readPools(), tagged.count()]);
       onPools(p.length);
+      return p.length + n;
+    },
+    estimate: async () => {
+      const [p, n] = await Promise.all([readPools(), tagged.estimate()]);
       return p.length + n;
     },
     page: async (offset: number, limit: number): Promise<ListRow[]> => {
