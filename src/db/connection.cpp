@@ -1,5 +1,7 @@
 #include "db/connection.hpp"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -26,6 +28,27 @@ void tag_key(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// weight_contains(text, gross, net, fine): 1 when the text is part of a weight as the stock list
+// shows it (any of the three with 3 decimals, "12.345") or as stored (gross or net, "12.5"),
+// 0 otherwise. One call per row in place of five formatted comparisons in SQL.
+void weight_contains(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const auto* needle = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (!needle) return sqlite3_result_int(ctx, 0);
+  char buf[64];
+  for (int i = 1; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+    const double w = sqlite3_value_double(argv[i]);
+    std::snprintf(buf, sizeof buf, "%.3f", w);
+    if (std::strstr(buf, needle)) return sqlite3_result_int(ctx, 1);
+    if (i == 3) continue;  // the fine weight is matched in its 3-decimal form only
+    // As stored: the engine's own text of the number ("12.5", "12.0").
+    sqlite3_value* v = argv[i];
+    const auto* plain = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (plain && std::strstr(plain, needle)) return sqlite3_result_int(ctx, 1);
+  }
+  sqlite3_result_int(ctx, 0);
+}
+
 }  // namespace
 
 Connection Connection::open(const std::filesystem::path& file) {
@@ -40,6 +63,8 @@ Connection Connection::open(const std::filesystem::path& file) {
   sqlite3_busy_timeout(raw, 5000);
   conn.exec("PRAGMA journal_mode=WAL;");
   conn.exec("PRAGMA foreign_keys = ON;");
+  sqlite3_create_function_v2(raw, "weight_contains", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                             weight_contains, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(raw, "tag_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, tag_key,
                              nullptr, nullptr, nullptr);
   return conn;

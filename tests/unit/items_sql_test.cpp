@@ -196,6 +196,27 @@ TEST_F(StockList, PoolsPiecesWithoutATagOfTheirOwn) {
   EXPECT_EQ(ids("sold", "", "", "", true), "e");
 }
 
+// The weight search: a text is found in the 3-decimal form of any weight, or in the stored form of
+// the gross or net weight.
+TEST(WeightSearch, FindsTheTextInAWeightAsShownOrAsStored) {
+  test::TempDir dir;
+  auto c = db::Connection::open(dir.path() / "w.db");
+  const std::tuple<const char*, const char*, int> cases[] = {
+      {"'12.3', 12.345, 0, 0", "3 decimals", 1},
+      {"'12.300', 12.3, 0, 0", "3 decimals padded", 1},
+      {"'12.3456', 12.3456, 0, 0", "stored with more decimals", 1},
+      {"'12.0', 12.0, 0, 0", "stored", 1},
+      {"'7.32', 0, 0, 7.3281", "fine weight, 3 decimals", 1},
+      {"'7.3281', 0, 0, 7.3281", "fine weight as stored is not searched", 0},
+      {"'8.250', -8.25, NULL, NULL", "a negative weight's digits", 1},
+      {"'9.9', NULL, NULL, NULL", "no weights", 0},
+      {"'5.5', 4, 5.51, 0", "net weight", 1},
+  };
+  for (const auto& [args, what, expected] : cases) {
+    EXPECT_EQ(test::scalar(c, std::string("SELECT weight_contains(") + args + ")").get<int>(), expected) << what;
+  }
+}
+
 // Editing a piece never changes its status, except that an unregistered piece can be taken into stock.
 TEST_F(StockList, AnEditOnlyTakesAnUnregisteredPieceIntoStock) {
   const auto edit = [&](const std::string& id, const std::string& status) {

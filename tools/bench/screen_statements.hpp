@@ -88,10 +88,8 @@ inline constexpr std::array<ScreenStatement, 23> kScreenStatements = {{
      "COALESCE(NULLIF(status, ''), 'in_stock') = 'in_stock' AND (name LIKE '%' || :huid || '%' ESCAPE "
      "'\\' OR subcategory LIKE '%' || :huid || '%' ESCAPE '\\' OR huid LIKE '%' || :huid || '%' ESCAPE "
      "'\\' OR sku LIKE '%' || :huid || '%' ESCAPE '\\' OR barcode LIKE '%' || :huid || '%' ESCAPE '\\' OR "
-     "(:huid NOT GLOB '*[^0-9.-]*' AND (printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\' OR printf('%.3f', net_weight) "
-     "LIKE '%' || :huid || '%' ESCAPE '\\' OR printf('%.3f', fine_weight) LIKE '%' || :huid || '%' ESCAPE "
-     "'\\' OR CAST(gross_weight AS TEXT) LIKE '%' || :huid || '%' ESCAPE '\\' OR CAST(net_weight AS TEXT) "
-     "LIKE '%' || :huid || '%' ESCAPE '\\'))) ORDER BY created_at DESC, id DESC LIMIT 100"},
+     "(:huid NOT GLOB '*[^0-9.-]*' AND weight_contains(:huid, gross_weight, net_weight, fine_weight))) "
+     "ORDER BY created_at DESC, id DESC LIMIT 100"},
     {"S1.21", "stock list's tab counts", "idx_items_list",
      "SELECT COALESCE(NULLIF(status, ''), 'in_stock') AS tab, COUNT(*) AS n FROM items GROUP BY 1"},
     {"S1.22", "stock in hand by metal", "idx_items_list",
