@@ -102,14 +102,21 @@ export default function InventoryPage() {
     phoneScanner.setAttachTarget({ id: row.id, name: row.name ?? '', sku: row.sku ?? '' });
   };
 
-  const actions = {
-    onEdit: (row: StockRow) => setEditing({ item: row }),
-    onAddToStock: (row: StockRow) => setEditing({ item: row, intoStock: true }),
-    onDelete: (row: StockRow) => void remove(row),
-    onPrint: (row: StockRow) => setPrinting([row]),
-    onAttach: attach,
-    mayDelete,
-  };
+  // The row actions stay the same functions from one render to the next, so rows that did not
+  // change are not drawn again while the list is typed into.
+  const latest = useRef({ remove, attach });
+  latest.current = { remove, attach };
+  const actions = useMemo(
+    () => ({
+      onEdit: (row: StockRow) => setEditing({ item: row }),
+      onAddToStock: (row: StockRow) => setEditing({ item: row, intoStock: true }),
+      onDelete: (row: StockRow) => void latest.current.remove(row),
+      onPrint: (row: StockRow) => setPrinting([row]),
+      onAttach: (row: StockRow) => latest.current.attach(row),
+      mayDelete,
+    }),
+    [mayDelete],
+  );
 
   const { rows } = list;
   // While the list for new filters is read, the last one stays on screen (no flash of "Loading").

@@ -15,15 +15,22 @@ function draw(text: string): { d: string; count: number } | null {
 }
 
 /**
- * A row's small QR code (error correction L). It is drawn just after the row shows, so a page of
- * the list appears at once and its codes fill in a moment later.
+ * A row's small QR code (error correction L). It is drawn once the rows are on screen, so a page
+ * of the list appears at once and its codes fill in a moment later.
  */
 export function ListQr({ text, size }: { text: string; size: number }) {
   const [picture, setPicture] = useState(() => drawn.get(text));
   useEffect(() => {
     if (drawn.has(text)) return setPicture(drawn.get(text));
-    const timer = setTimeout(() => setPicture(draw(text)), 0);
-    return () => clearTimeout(timer);
+    // After the frame that shows the rows has been drawn.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setPicture(draw(text)), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, [text]);
   if (!picture) return <span aria-hidden className="block animate-pulse rounded bg-slate-100" style={{ width: size, height: size }} />;
   return (

@@ -1,5 +1,5 @@
 import { Pencil, Printer, ScanLine, Trash2 } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { memo, useEffect, useRef } from 'react';
 import type { PagedRows } from '../../components/usePagedRows';
 import { usePagedWindow } from '../../components/useWindowedRows';
 import { formatMoney, formatWeight, toNumber } from '../../lib/format';
@@ -129,7 +129,7 @@ function IconButton({ label, onClick, children, tone = 'plain' }: { label: strin
   );
 }
 
-function ItemLine({ row, index, marked, onEdit, onDelete, onPrint, onAttach, onAddToStock, mayDelete }: { row: StockRow; index: number; marked: boolean } & StockTableActions) {
+const ItemLine = memo(function ItemLine({ row, index, marked, onEdit, onDelete, onPrint, onAttach, onAddToStock, mayDelete }: { row: StockRow; index: number; marked: boolean } & StockTableActions) {
   const status = row.status || 'in_stock';
   const qr = qrContent(row);
   return (
@@ -192,9 +192,9 @@ function ItemLine({ row, index, marked, onEdit, onDelete, onPrint, onAttach, onA
       </td>
     </tr>
   );
-}
+});
 
-function PoolLine({ row, index }: { row: Extract<ListRow, { pool: true }>; index: number }) {
+const PoolLine = memo(function PoolLine({ row, index }: { row: Extract<ListRow, { pool: true }>; index: number }) {
   return (
     <tr aria-rowindex={index + 2} style={{ height: ROW_HEIGHT }} className="border-t border-slate-100 bg-gold-50/40 whitespace-nowrap">
       <td className="py-1 pr-2 pl-4">
@@ -215,4 +215,4 @@ function PoolLine({ row, index }: { row: Extract<ListRow, { pool: true }>; index
       <td className="pr-3" />
     </tr>
   );
-}
+});
