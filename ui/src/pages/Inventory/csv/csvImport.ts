@@ -1,5 +1,6 @@
 import Papa from 'papaparse';
 import { huidProblem, normaliseHuid } from '../../../lib/huid';
+import type { ItemRecord } from '../../../stores/inventoryStore';
 
 /**
  * Stock from a spreadsheet: the template the shop fills in, how each line becomes an item, and
@@ -23,27 +24,11 @@ const TEMPLATE_SAMPLE = [
 
 export const templateText = (): string => [CSV_COLUMNS.join(','), TEMPLATE_SAMPLE.join(',')].join('\n');
 
+type NumberColumn = 'gross_weight' | 'stone_weight' | 'net_weight' | 'fine_weight' | 'making_charge_value' | 'purchase_price' | 'mrp';
+
 /** An item as the import command takes it; an empty SKU takes the next of its category's series. */
-export interface ImportItem {
-  sku: string;
-  barcode: string;
-  name: string;
-  category: string;
-  subcategory: string;
-  metal_type: string;
-  purity: string;
-  gross_weight: number;
-  stone_weight: number;
-  net_weight: number;
-  fine_weight: number;
-  making_charge_type: string;
-  making_charge_value: number;
-  hsn_code: string;
-  huid: string;
-  purchase_price: number;
-  mrp: number;
-  status: 'in_stock';
-}
+export type ImportItem = Omit<ItemRecord, NumberColumn | 'huid' | 'status' | 'photo_path' | 'vendor_id'> &
+  Record<NumberColumn, number> & { huid: string; status: 'in_stock' };
 
 const TEXT_DEFAULTS: Record<string, string> = {
   name: 'Imported Item',
