@@ -56,13 +56,13 @@ export function StockTable({ rows, count, resetKey, highlight, wideActions, ...a
         <colgroup>
           <col />
           <col className="w-[92px]" />
-          <col className="w-[100px]" />
+          <col className="w-[96px]" />
           <col className="w-[62px]" />
           <col className="w-[48px]" />
-          <col className="w-[96px]" />
-          <col className="w-[96px]" />
-          <col className="w-[96px]" />
-          <col className="w-[84px]" />
+          <col className="w-[92px]" />
+          <col className="w-[92px]" />
+          <col className="w-[92px]" />
+          <col className="w-[100px]" />
           <col className="w-[86px]" />
           <col className={wideActions ? 'w-[152px]' : 'w-[112px]'} />
         </colgroup>

@@ -75,6 +75,10 @@ describe('a line as an item', () => {
   it.each<[Record<string, string>, Partial<ImportItem>]>([
     [{ gross_weight: '10', stone_weight: '12' }, { net_weight: 0 }],
     [{ gross_weight: '10.25', stone_weight: '0.125' }, { net_weight: 10.125 }],
+    // No fine weight in the sheet: worked out from net weight and purity; a given one is kept.
+    [{ gross_weight: '10', purity: '18K' }, { fine_weight: 7.5 }],
+    [{ gross_weight: '10', category: 'Silver', purity: '800' }, { fine_weight: 8 }],
+    [{ gross_weight: '10', fine_weight: '9.1' }, { fine_weight: 9.1 }],
     [{ huid: ' ab12cd ' }, { huid: 'AB12CD' }],
     [{ name: ' Silver Payal ', category: 'Silver', purity: '925' }, { name: 'Silver Payal', category: 'Silver', purity: '925' }],
     [{ sku: 'SKU-7', barcode: ' 8901 ' }, { sku: 'SKU-7', barcode: '8901' }],

@@ -1,5 +1,6 @@
 import Papa from 'papaparse';
 import { huidProblem, normaliseHuid } from '../../../lib/huid';
+import { fineWeightOf } from '../../../lib/purity';
 import type { ItemRecord } from '../../../stores/inventoryStore';
 
 /**
@@ -92,6 +93,7 @@ export function mapCsvRow(
   const orDefault = (column: string) => text(column) || TEXT_DEFAULTS[column] || '';
   const gross = amounts.gross_weight;
   const stone = amounts.stone_weight;
+  const net = Math.max(0, Math.round((gross - stone) * 1000) / 1000);
   return {
     item: {
       sku: text('sku'),
@@ -103,8 +105,9 @@ export function mapCsvRow(
       purity: orDefault('purity'),
       gross_weight: gross,
       stone_weight: stone,
-      net_weight: Math.max(0, Math.round((gross - stone) * 1000) / 1000),
-      fine_weight: amounts.fine_weight,
+      net_weight: net,
+      // A sheet without fine weights still gives each piece its fine weight, from net weight and purity.
+      fine_weight: text('fine_weight') ? amounts.fine_weight : fineWeightOf(net, orDefault('purity'), orDefault('category')),
       making_charge_type: orDefault('making_charge_type'),
       making_charge_value: amounts.making_charge_value,
       hsn_code: orDefault('hsn_code'),
