@@ -21,9 +21,11 @@ export interface PagedRows<T> {
   error: string | null;
   /** Reads everything again (after a failure). */
   retry: () => void;
+  /** The key the rows and count on hand belong to (they may still be an older key's). */
+  key: string | null;
 }
 
-type Pages<T> = { generation: number; count: number | null; pages: Map<number, T[]>; error: string | null };
+type Pages<T> = { generation: number; key: string | null; count: number | null; pages: Map<number, T[]>; error: string | null };
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -37,7 +39,7 @@ export function usePagedRows<T>(key: string, source: PagedSource<T>, pageSize: n
   const generation = useRef(0);
   const asked = useRef(new Set<number>());
   const current = useRef(source);
-  const [state, setState] = useState<Pages<T>>({ generation: 0, count: null, pages: new Map(), error: null });
+  const [state, setState] = useState<Pages<T>>({ generation: 0, key: null, count: null, pages: new Map(), error: null });
 
   const fetchPage = useCallback(
     (page: number, mine: number) => {
@@ -57,7 +59,7 @@ export function usePagedRows<T>(key: string, source: PagedSource<T>, pageSize: n
     current.current = source;
     const mine = ++generation.current;
     asked.current = new Set();
-    setState({ generation: mine, count: null, pages: new Map(), error: null });
+    setState({ generation: mine, key, count: null, pages: new Map(), error: null });
     let exact = false;
     source.estimate?.().then(
       (count) => setState((s) => (s.generation === mine && !exact ? { ...s, count } : s)),
@@ -86,5 +88,5 @@ export function usePagedRows<T>(key: string, source: PagedSource<T>, pageSize: n
 
   const rowAt = useCallback((index: number) => state.pages.get(Math.floor(index / pageSize))?.[index % pageSize], [state.pages, pageSize]);
 
-  return { count: state.count, rowAt, need, error: state.error, retry: () => setTries((n) => n + 1) };
+  return { count: state.count, rowAt, need, error: state.error, retry: () => setTries((n) => n + 1), key: state.key };
 }

@@ -1,5 +1,5 @@
 import { PackagePlus, Printer, Rows3, Search, X } from 'lucide-react';
-import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
 import { PrintTagsDialog } from '../../labels/PrintTagsDialog';
 import { confirmAction } from '../../components/MessageBox';
@@ -38,7 +38,7 @@ export default function InventoryPage() {
   const [printing, setPrinting] = useState<StockRow[] | null>(null);
   const mayDelete = sessionStore.hasPermission('inventory', 'delete');
 
-  const search = useDeferredValue(filters.search);
+  const search = filters.search;
   const shown = useMemo(() => ({ ...filters, search }), [filters, search]);
   const list = useStockList(shown, poolMode, changes);
   const resetKey = `${shown.tab}|${shown.metal}|${shown.subcategory}|${shown.search}`;
@@ -142,7 +142,7 @@ export default function InventoryPage() {
   }
 
   // Which filters the list on screen answers (the first page is in): read by the speed benchmark.
-  const answered = rows.count !== null && (rows.count === 0 || rows.rowAt(0)) ? `${shown.tab}|${shown.search.trim()}` : '';
+  const answered = rows.key === list.key && rows.count !== null && (rows.count === 0 || rows.rowAt(0)) ? `${shown.tab}|${shown.search.trim()}` : '';
 
   return (
     <section className="flex h-full min-h-0 flex-col gap-4" data-answered={answered}>

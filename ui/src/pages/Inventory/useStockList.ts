@@ -14,6 +14,8 @@ export interface StockList {
   summary: Record<'Gold' | 'Silver', MetalSummary> | null;
   /** How many pool rows head the list in pool mode; null until read. */
   pools: number | null;
+  /** The key of the filters asked for last: `rows.key` equals it once their rows are in. */
+  key: string;
 }
 
 /** What the list reads from: the store's stock statements. */
@@ -111,5 +113,5 @@ export function useStockList(filters: StockFilters, poolMode: boolean, changes: 
     };
   }, [changes]);
 
-  return { rows, tabCounts, summary, pools: poolMode ? pools : 0 };
+  return { rows, tabCounts, summary, pools: poolMode ? pools : 0, key };
 }
