@@ -4,6 +4,7 @@ import urdSql from '@sql/customers/urd_of_customer.sql?raw';
 import { ArrowLeft, Ban, FileSpreadsheet, FileText, Pencil, Trash2, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
+import { DAY_HINT, DayField } from '../../components/DayField';
 import { host, saveDocument, textToBase64 } from '../../host';
 import {
   buildHistory,
@@ -25,7 +26,6 @@ import { CancelOrDeleteDialog } from '../../print/CancelOrDeleteDialog';
 import { ReturnDialog } from '../../print/ReturnDialog';
 import { sessionStore } from '../../shell/sessionStore';
 import { customerStore } from '../../stores/customerStore';
-import { DayField } from './DayField';
 import { NameBadge, shortDate } from './CustomerTable';
 import { HistoryList } from './HistoryList';
 import { T } from './texts';
@@ -229,7 +229,7 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
             </Button>
             {dayUnread && (
               <span role="status" className="self-center text-xs text-red-600">
-                {T.dayHint}
+                {DAY_HINT}
               </span>
             )}
             <div className="ml-auto flex gap-2">

@@ -59,8 +59,6 @@ export const T = {
   from: 'From',
   to: 'To',
   clear: 'Clear',
-  dayPlaceholder: 'dd/mm/yyyy',
-  dayHint: 'Type the day as dd/mm/yyyy, e.g. 05/03/2025',
   exportExcel: 'Export Excel',
   exportPdf: 'Export PDF',
   loadingHistory: 'Loading history...',
