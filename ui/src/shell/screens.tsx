@@ -36,7 +36,7 @@ const notReady = (title: string) =>
 
 export const SCREENS: readonly ScreenEntry[] = [
   { path: '/dashboard', label: 'Billing', icon: ReceiptText, screen: lazy(() => import('../pages/Billing/BillingDesk')) },
-  { path: '/daybook', label: 'Day Book', icon: BookOpen, screen: notReady('Day Book') },
+  { path: '/daybook', label: 'Day Book', icon: BookOpen, screen: lazy(() => import('../pages/DayBook/DayBookPage')) },
   { path: '/inventory', label: 'Inventory', icon: Gem, screen: lazy(() => import('../pages/Inventory/InventoryPage')) },
   { path: '/customers', label: 'Customers', icon: Users, screen: lazy(() => import('../pages/Customers/CustomersPage')) },
   { path: '/karigars', label: 'Karigars', icon: Hammer, screen: notReady('Karigars') },

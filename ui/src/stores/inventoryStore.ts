@@ -128,6 +128,8 @@ export function createInventoryStore(deps: InventoryDeps) {
   return {
     state,
     newItemId,
+    /** Stock changed elsewhere (a bill returned, cancelled or deleted): the lists read again. */
+    stockChanged: changed,
 
     /** The next SKU of the series of this prefix (e.g. "GOL26-0043"); rejects with the back end's text. */
     generateSku(categoryPrefix: string): Promise<string> {

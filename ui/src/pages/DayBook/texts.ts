@@ -1,0 +1,21 @@
+/** The day book's own texts. */
+export const T = {
+  title: 'Day Book',
+  subtitle: 'Track your daily billing activity',
+  startDate: 'Start date',
+  endDate: 'End date',
+  to: 'to',
+  search: 'Search by bill # or name...',
+  loading: 'Loading...',
+  empty: 'No bills found for this date range.',
+  loadFailed: (error: string) => `Could not load the day book: ${error}`,
+  tryAgain: 'Try again',
+  badRange: "The 'From' date is after the 'To' date.",
+  columns: { date: 'Date', number: 'Bill No.', type: 'Type', customer: 'Customer', total: 'Total', actions: 'Actions' },
+  unknownCustomer: 'Unknown',
+  actions: { print: 'View / Print', returnBill: 'Process Return', edit: 'Edit', remove: 'Delete' },
+  editQuestion: 'Editing this bill will overwrite your current draft in the Billing screen. Continue?',
+  editTitle: 'Edit bill',
+  billGone: 'This bill is no longer in the day book.',
+  listed: (n: number) => `${n.toLocaleString('en-IN')} bill${n === 1 ? '' : 's'}`,
+} as const;
