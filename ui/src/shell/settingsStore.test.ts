@@ -20,6 +20,7 @@ describe('settings from shop_config rows', () => {
       making: defaults.gstConfig.making,
       extra: defaults.gstConfig.extra,
       oldGoldGstMode: 'full_then_deduct',
+      annualTurnover: 0,
     });
     expect(s.shortcuts).toEqual({ enabled: true, newBill: 'B', dayBook: 'D', creditModule: 'C' });
     expect(s.creditConfig).toEqual(defaults.creditConfig);

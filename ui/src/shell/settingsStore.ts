@@ -22,6 +22,8 @@ export interface GstConfig {
   making: GstRate;
   extra: GstRate;
   oldGoldGstMode: OldGoldGstMode;
+  /** Aggregate annual turnover of the last financial year in rupees (0: not told); GSTR-1 asks 6-digit HSN codes above ₹5 crore. */
+  annualTurnover: number;
 }
 
 export interface Shortcuts {
@@ -49,6 +51,7 @@ export const defaultGstConfig = (): GstConfig => ({
   making: { enabled: true, rate: 3 },
   extra: { enabled: true, rate: 3 },
   oldGoldGstMode: 'full_then_deduct',
+  annualTurnover: 0,
 });
 
 export const defaultShortcuts = (): Shortcuts => ({ enabled: true, newBill: 'N', dayBook: 'D', creditModule: 'C' });
@@ -89,6 +92,8 @@ export function mergeGstConfig(stored: unknown): GstConfig {
     making: over(defaults.making, s.making),
     extra: over(defaults.extra, s.extra),
     oldGoldGstMode: typeof s.oldGoldGstMode === 'string' ? s.oldGoldGstMode : defaults.oldGoldGstMode,
+    annualTurnover:
+      typeof s.annualTurnover === 'number' && Number.isFinite(s.annualTurnover) && s.annualTurnover >= 0 ? s.annualTurnover : defaults.annualTurnover,
   };
 }
 

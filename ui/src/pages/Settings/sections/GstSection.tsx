@@ -60,6 +60,23 @@ export default function GstSection() {
           onChange={(oldGoldGstMode) => void settingsStore.updateGstConfig({ oldGoldGstMode })}
         />
       </SettingsCard>
+      <SettingsCard title="GST returns" description="Used when the GSTR-1 return is prepared.">
+        <SavedText
+          label="Annual turnover (₹)"
+          help="Aggregate turnover of the last financial year. Above ₹5 crore the return needs 6-digit HSN codes."
+          inputMode="decimal"
+          value={String(gstConfig.annualTurnover)}
+          onSave={(typed) => {
+            const turnover = typed.trim() === '' ? 0 : Number(typed.replace(/,/g, ''));
+            if (!Number.isFinite(turnover) || turnover < 0) {
+              notify.error('Type the turnover in rupees, e.g. 45000000.');
+              return false;
+            }
+            void settingsStore.updateGstConfig({ annualTurnover: turnover });
+            return String(turnover);
+          }}
+        />
+      </SettingsCard>
     </div>
   );
 }
