@@ -70,7 +70,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 25> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 27> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -88,6 +88,11 @@ constexpr std::array<SpeedIndex, 25> kSpeedIndexes = {{
     // invoice-number check.
     {"idx_bills_purchases", "bills", "bill_type,created_at", "(created_at) WHERE bill_type = 'purchase'"},
     {"idx_bills_vendor", "bills", "vendor_id", "(vendor_id)"},
+    // The cash book's payments made on another day than the bill's: bills touched after their day
+    // (a collection or vendor payment logged later stamps updated_at), and bills dated ahead of
+    // the day they were made. Both are small slices of the bills, so the indexes are partial.
+    {"idx_bills_paid_later", "bills", "date,updated_at", "(date(updated_at), date(date)) WHERE date(updated_at) > date(date)"},
+    {"idx_bills_forward", "bills", "date,created_at", "(date(created_at)) WHERE date(date) > date(created_at)"},
     // A bill's edit history, read before a delete.
     {"idx_bill_edits_bill", "bill_edits", "bill_id", "(bill_id)"},
     // Old metal of a date range, the next URD number, the register in number order, a customer's.

@@ -202,6 +202,8 @@ constexpr std::array kBanks = {"State Bank of India", "HDFC Bank", "ICICI Bank",
 constexpr std::array kUpiApps = {"Google Pay (GPay)", "PhonePe", "Paytm", "BHIM UPI"};
 constexpr std::array kCancelReasons = {"Customer changed mind", "Wrong weight entered", "Duplicate bill",
                                        "Bill cancelled"};
+// Cash of this much or more is refused for one bill and for one old-metal payout (§269ST).
+constexpr double kCashLimit = 200000;
 constexpr const char* kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr const char* kDigits = "0123456789";
 constexpr const char* kAlnum = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
@@ -553,6 +555,7 @@ class ShopWriter {
   struct Paid {
     std::string json;
     double total = 0;
+    std::string collected_at;  // when the later collection came in; empty when none did
   };
   Paid pay(double due, std::int64_t day, const std::string& when, bool allow_credit) {
     Paid p;
@@ -565,19 +568,29 @@ class ShopWriter {
     std::vector<std::string> entries;
     const double u = rng_.unit();
     const char* first = u < 0.45 ? "Cash" : (u < 0.8 ? "UPI" : (u < 0.95 ? "Card" : "NEFT/RTGS"));
+    // The bill save refuses cash of ₹2,00,000 or more for one bill: larger sums go by bank.
+    if (std::string(first) == "Cash" && paying >= kCashLimit) first = "NEFT/RTGS";
+    double cash_taken = 0;
     if (paying > 50000 && rng_.chance(0.4)) {
-      const double cash = std::floor(paying * rng_.real(0.1, 0.5) / 100) * 100;
+      const double cash = std::min(kCashLimit - 100, std::floor(paying * rng_.real(0.1, 0.5) / 100) * 100);
       entries.push_back(payment("Cash", cash, when));
       entries.push_back(payment(std::string(first) == "Cash" ? "UPI" : first, paying - cash, when));
+      cash_taken = cash;
     } else if (paying > 0) {
       entries.push_back(payment(first, paying, when));
+      if (std::string(first) == "Cash") cash_taken = paying;
     }
     p.total = paying;
     // Dues are collected: nearly always within three months, so what is still owed is recent.
     if (paying < due && rng_.chance(last_day_ - day > 90 ? 0.97 : 0.5)) {
       const std::int64_t later = day + rng_.between(7, 90);
       if (later <= last_day_) {
-        entries.push_back(payment("Cash", due - paying, stamp(later, static_cast<int>(rng_.between(11, 19)) * 3600)));
+        // As the credit payments screen records it: a collection entry, and the bill's updated_at
+        // moves to it (the cash book finds later payments on older bills by that).
+        p.collected_at = stamp(later, static_cast<int>(rng_.between(11, 19)) * 3600);
+        entries.push_back(fmt::format(R"({{"type":"{}","amount":{},"date":"{}","kind":"collection","note":"","accNote":""}})",
+                                      cash_taken + (due - paying) < kCashLimit ? "Cash" : "NEFT/RTGS", due - paying,
+                                      p.collected_at));
         p.total = due;
       }
     }
@@ -679,6 +692,8 @@ class ShopWriter {
       id_ref = c.aadhaar;
     }
     const std::string when = stamp(day, seconds);
+    // A cash payout of ₹2,00,000 or more is refused by the purchase command.
+    if (std::string(mode) == "cash" && m.amount >= kCashLimit) mode = "bank_transfer";
     urd(rng_.uuid(), bills::urd_number_text(++urd_serial_), bill_id.empty() ? std::optional<std::string>{} : bill_id,
         c.id, when, m.metal, m.purity, m.description, m.gross_weight, m.deduction_pct, m.net_weight, m.fine_weight,
         m.rate_per_gram, m.amount, mode, id_type, id_ref, status, user, when, when);
@@ -746,6 +761,7 @@ class ShopWriter {
         number = std::to_string(++inv_serial_);
         const Paid p = pay(total, day, when, kind == Kind::Invoice);
         payments = p.json;
+        if (!p.collected_at.empty()) updated = std::max(updated, p.collected_at);
         balance = std::max(0.0, total - std::min(p.total, total));
         break;
       }
@@ -754,7 +770,7 @@ class ShopWriter {
       status = "cancelled";
       balance = 0;
       notes = fmt::format("[CANCELLED: {}]", rng_.pick(kCancelReasons));
-      updated = stamp(std::min(last_day_, day + rng_.between(0, 3)), 19 * 3600);
+      updated = std::max(when, stamp(std::min(last_day_, day + rng_.between(0, 3)), 19 * 3600));  // never before the sale
     } else if (kind == Kind::Returned) {
       type = "returned";
       balance = 0;
@@ -810,16 +826,18 @@ class ShopWriter {
     }
     double paid = initial;
     const std::int64_t later = day + rng_.between(10, 60);
+    std::string updated = stamp(day, seconds);
     if (paid < total && later <= last_day_) {
       payments += fmt::format(R"({}{{"date":"{} 12:00:00","amount":{},"mode":"bank_transfer","notes":""}})",
                               initial > 0 ? "," : "", civil_text(later), total - paid);
       paid = total;
+      updated = stamp(later, 12 * 3600);  // logging the payment stamps the bill
     }
     payments += "]";
     bill(id, "PUR-" + id, "purchase", nullptr, rng_.pick(vendors_), date, items, subtotal, 0.0, cgst, cgst, 0.0,
          total, payments, nullptr, total - paid, "", nullptr, nullptr, "final",
          fmt::format("INV/{}/{}", civil_from_days(day).y % 100, ++vendor_invoice_serial_), stamp(day, seconds),
-         stamp(day, seconds));
+         updated);
     ++sum_.bills;
   }
 

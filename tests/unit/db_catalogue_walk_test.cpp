@@ -108,6 +108,22 @@ std::vector<Row> table(const std::string& today) {
        {"rate_9", today, "7450", "8133.19", "90", "usr_cashier", t, "0", "per_gram", "0", "per_gram"}, 1},
       {"rates/l_rates", "", kAnyone, kQuery, {}, 1},
       {"rates/today", "", kAnyone, kQuery, {today}, 1},
+      {"reports/bill_payments", "reports.view", kAdminOnly, kQuery, {"2025-06-15", "2025-06-30"}, 1},
+      {"reports/bill_refunds", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31"}, 1},
+      {"reports/girvi", "reports.view", kAdminOnly, kQuery, {}, 1},
+      {"reports/outstanding", "reports.view", kAdminOnly, kQuery, {today}, 1},
+      {"reports/purchase_register", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
+      {"reports/repairs_delivered", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
+      {"reports/sales_register", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31", "0"}, 1},
+      {"reports/scheme_installments", "reports.view", kAdminOnly, kQuery, {}, 1},
+      {"reports/statement_bills", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
+      {"reports/statement_customer", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
+      {"reports/statement_girvi", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
+      {"reports/statement_refunds", "reports.view", kAdminOnly, kQuery, {"c1", "2026-03-01", "2026-03-31"}, 1},
+      {"reports/statement_schemes", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
+      {"reports/statement_urd", "reports.view", kAdminOnly, kQuery, {"c1", "2026-03-01", "2026-03-31"}, 1},
+      {"reports/stock_in_hand", "reports.view", kAdminOnly, kQuery, {}, 1},
+      {"reports/urd_paid", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"roles/list", "users.view", kAdminOnly, kQuery, {}, 4},
       {"shop_config/load_bullion_feed", "billing.create", kCashierUp, kQuery, {}, 1},
       {"shop_config/load_label_settings", "", kAnyone, kQuery, {}, 1},
@@ -160,6 +176,24 @@ class CatalogueWalk : public test::AuthTest {
           ('label_settings', '{"profiles":[]}');
         INSERT INTO audit_log (id, timestamp, user_id, module, action, record_ref) VALUES
           ('a1', '2026-03-01T10:00:00', 'usr_owner', 'billing', 'create', '1');
+        -- reports: a walk-in bill of June 2025 collected ten days later, a vendor bill, money given
+        -- back on b1, old gold bought for cash, a delivered repair.
+        INSERT INTO vendors (id, name) VALUES ('v1', 'Sona Traders');
+        INSERT INTO bills (id, bill_number, bill_type, customer_id, vendor_id, date, items, total, payments,
+                           balance_due, status, created_at, updated_at) VALUES
+          ('rb1', '90', 'GST Invoice', NULL, NULL, '2025-06-10T11:00:00', '[]', 1000,
+           '[{"type":"Cash","amount":600,"date":"2025-06-10T11:00:00"},{"type":"UPI","amount":400,"date":"2025-06-20T10:00:00","kind":"collection"}]',
+           0, 'final', '2025-06-10T11:00:00', '2025-06-20T10:00:00'),
+          ('rp1', 'PUR-rp1', 'purchase', NULL, 'v1', '2025-06-12', '[]', 5000,
+           '[{"date":"2025-06-12","amount":5000,"mode":"bank_transfer","notes":"Initial Payment"}]',
+           0, 'final', '2025-06-12T12:00:00', '2025-06-12T12:00:00');
+        INSERT INTO bill_refunds (id, bill_id, bill_number, customer_id, action, settlement, mode, amount, date)
+          VALUES ('rf1', 'b1', '1', 'c1', 'cancel', 'refund', 'Cash', 200, '2026-03-02T10:00:00');
+        INSERT INTO urd_purchases (id, urd_number, customer_id, date, metal, purity, gross_weight, net_weight,
+                                   rate_per_gram, amount, payment_mode) VALUES
+          ('u2', 'URD-2', 'c2', '2025-06-15', 'Gold', '22K', 1, 1, 7000, 7000, 'cash');
+        INSERT INTO repairs (id, receipt_number, customer_id, item_description, delivery_date, actual_cost, status)
+          VALUES ('r2', 'RP-2', 'c2', 'Chain', '2025-06-15T17:00:00', 300, 'delivered');
       )");
       db::execute(c,
                   "INSERT INTO gold_rates (id, date, gold_22k, gold_24k, silver_999, created_at, gold_l_rate, "

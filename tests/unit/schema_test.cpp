@@ -124,6 +124,8 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_bills_est_number", "bills(<expr>)"},
     {"idx_bills_purchases", "bills(created_at)"},
     {"idx_bills_vendor", "bills(vendor_id)"},
+    {"idx_bills_paid_later", "bills(<expr>, <expr>)"},
+    {"idx_bills_forward", "bills(<expr>)"},
     {"idx_bill_edits_bill", "bill_edits(bill_id)"},
     {"idx_urd_day", "urd_purchases(<expr>)"},
     {"idx_urd_number", "urd_purchases(<expr>)"},

@@ -274,6 +274,64 @@ TEST_F(TinyShop, EveryBillAddsUpTheWayTheDeskMakesIt) {
   }
 }
 
+// Five years of a hundredth of the shop: enough credit bills, later collections and vendor payments.
+class SmallShop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir;
+    seed_into(dir_->path(), 7, "small");
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static test::TempDir* dir_;
+  db::Connection conn = db::Connection::open(dir_->path() / "orvenil.db");
+};
+test::TempDir* SmallShop::dir_ = nullptr;
+
+// A payment logged after the bill's day stamps the bill, as the collection and vendor payment
+// screens do: the cash book finds later payments on older bills by updated_at.
+TEST_F(SmallShop, APaymentLoggedLaterMovesItsBillsUpdatedAt) {
+  int later = 0, collections = 0;
+  for (const auto& b : rows(conn, "SELECT bill_number, bill_type, date, updated_at, payments FROM bills WHERE "
+                                  "payments NOT IN ('', '[]')")) {
+    const std::string number = b["bill_number"], day = b["date"].get<std::string>().substr(0, 10);
+    std::string updated = b["updated_at"];
+    for (const auto& p : Json::parse(b["payments"].get<std::string>())) {
+      std::string at = p.at("date");
+      if (at.size() > 10 && at[10] == ' ') at[10] = 'T';
+      EXPECT_LE(at, updated) << number;
+      if (at.substr(0, 10) <= day) continue;
+      ++later;
+      if (b["bill_type"] != "purchase") {
+        EXPECT_EQ(p.value("kind", ""), "collection") << number;
+        ++collections;
+      }
+    }
+  }
+  EXPECT_GT(later, collections) << "vendor payments logged later too";
+  EXPECT_GT(collections, 0);
+}
+
+// The bill save refuses cash of ₹2,00,000 or more for one sale, and the URD command a cash payout
+// of that much: the seeded shop holds no such bill or purchase, though it has large ones.
+TEST_F(SmallShop, KeepsToTheCashLimits) {
+  int large = 0;
+  for (const auto& b : rows(conn, "SELECT bill_number, total, payments FROM bills WHERE bill_type != 'purchase' AND "
+                                  "payments NOT IN ('', '[]')")) {
+    double cash = 0;
+    for (const auto& p : Json::parse(b["payments"].get<std::string>())) {
+      if (p.value("type", "") == "Cash") cash += p.at("amount").get<double>();
+    }
+    EXPECT_LT(cash, 200000) << b["bill_number"].get<std::string>();
+    if (b["total"].get<double>() >= 200000) ++large;
+  }
+  EXPECT_GT(large, 0);
+  EXPECT_EQ(scalar(conn, "SELECT COUNT(*) FROM urd_purchases WHERE payment_mode = 'cash' AND amount >= 200000"), 0);
+  EXPECT_GT(scalar(conn, "SELECT COUNT(*) FROM urd_purchases WHERE payment_mode = 'cash'").get<int>(), 0);
+}
+
 TEST_F(TinyShop, OldMetalStockAndLoyaltyMatchTheBills) {
   // One URD row per exchange entry, received for a final invoice and returned once it is undone.
   for (const auto& b : rows(conn, "SELECT id, bill_type, status, old_gold_exchange FROM bills WHERE "

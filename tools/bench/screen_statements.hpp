@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 23> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 28> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -31,9 +31,10 @@ inline constexpr std::array<ScreenStatement, 23> kScreenStatements = {{
     {"S1.7", "GSTR-1, one month", "idx_bills_day",
      "SELECT b.id, b.bill_number, b.date, b.items, b.subtotal, b.discount_amount, b.cgst, b.sgst, b.igst, b.total, "
      "b.status, b.old_gold_exchange, c.name AS customer_name, c.gstin AS customer_gstin, c.state AS customer_state "
-     "FROM bills b LEFT JOIN customers c ON c.id = b.customer_id WHERE b.bill_type IN ('GST Invoice', 'sale', "
-     "'sales') AND COALESCE(b.status, 'final') != 'draft' AND date(b.date) >= date(:from) AND date(b.date) <= "
-     "date(:to) ORDER BY b.date, b.bill_number"},
+     "FROM bills b LEFT JOIN customers c ON c.id = b.customer_id WHERE (b.bill_type IN ('GST Invoice', 'sale', "
+     "'sales') OR (b.bill_type = 'returned' AND EXISTS (SELECT 1 FROM bill_returns r WHERE r.bill_id = b.id AND "
+     "r.credit_note_number IS NOT NULL))) AND COALESCE(b.status, 'final') != 'draft' AND date(b.date) >= "
+     "date(:from) AND date(b.date) <= date(:to) ORDER BY b.date, b.bill_number"},
     {"S1.8", "next invoice number", "idx_bills_inv_number",
      "SELECT bill_number FROM bills WHERE bill_type != 'purchase' AND bill_number GLOB '[0-9]*' AND bill_number NOT "
      "GLOB '*[^0-9]*' ORDER BY CAST(bill_number AS INTEGER) DESC LIMIT 1"},
@@ -98,6 +99,34 @@ inline constexpr std::array<ScreenStatement, 23> kScreenStatements = {{
      "'Silver') GROUP BY category"},
     {"S1.23", "subcategories of stock", "idx_items_subcategory",
      "SELECT DISTINCT subcategory FROM items WHERE subcategory IS NOT NULL AND subcategory != ''"},
+    {"S1.24", "sales register, a range", "idx_bills_day",
+     "SELECT b.id, b.bill_number, b.bill_type, b.status, b.date, b.created_at, b.items, b.subtotal, "
+     "b.discount_amount, b.cgst, b.sgst, b.igst, b.total, b.payments, b.old_gold_exchange, b.balance_due, "
+     "b.dues_paid, b.advance_added, c.name AS customer_name, c.phone AS customer_phone FROM bills b LEFT JOIN "
+     "customers c ON c.id = b.customer_id WHERE b.bill_type IN ('GST Invoice', 'sale', 'sales', 'Estimate', "
+     "'quotation') AND COALESCE(b.status, 'final') NOT IN ('draft', 'cancelled') AND date(b.date) BETWEEN "
+     "date(:from) AND date(:to) AND ('1' = '1' OR b.bill_type NOT IN ('Estimate', 'quotation')) ORDER BY b.date, "
+     "b.bill_number"},
+    {"S1.25", "cash book: payments dated in a range, on bills of any day", "idx_bills_paid_later",
+     "SELECT b.id, b.bill_number, b.vendor_bill_number, b.bill_type, b.status, b.date, b.created_at, b.payments, "
+     "b.dues_paid, b.advance_added, b.customer_id, c.name AS customer_name, c.phone AS customer_phone, "
+     "c.pan_number AS customer_pan, b.vendor_id, v.name AS vendor_name FROM bills b LEFT JOIN customers c ON c.id "
+     "= b.customer_id LEFT JOIN vendors v ON v.id = b.vendor_id WHERE COALESCE(b.status, 'final') != 'draft' AND "
+     "b.payments IS NOT NULL AND b.payments NOT IN ('', '[]') AND (date(b.date) BETWEEN date(:from) AND date(:to) "
+     "OR (date(b.updated_at) > date(b.date) AND date(b.updated_at) >= date(:from) AND date(b.date) < date(:from)) "
+     "OR (date(b.date) > date(b.created_at) AND date(b.created_at) <= date(:to) AND date(b.date) > date(:to)))"},
+    {"S1.26", "outstanding by customer, as of :to", "idx_bills_balance",
+     "SELECT b.customer_id, b.date, b.balance_due, c.name, c.phone, c.advance_balance FROM bills b LEFT JOIN "
+     "customers c ON c.id = b.customer_id WHERE b.bill_type IN ('GST Invoice', 'sale', 'sales', 'Estimate', "
+     "'quotation') AND COALESCE(b.status, 'final') = 'final' AND b.balance_due > 0.5 AND date(b.date) <= "
+     "date(:to)"},
+    {"S1.27", "customer statement, the customer's bills", "idx_bills_customer",
+     "SELECT * FROM bills WHERE customer_id = :customer AND bill_type != 'purchase' AND COALESCE(status, 'final') "
+     "!= 'draft' ORDER BY date"},
+    {"S1.28", "stock in hand report, every piece", "idx_items_list",
+     "SELECT id, sku, barcode, name, category, metal_type, purity, gross_weight, stone_weight, net_weight, "
+     "fine_weight, huid, purchase_price, mrp, created_at FROM items WHERE COALESCE(NULLIF(status, ''), "
+     "'in_stock') = 'in_stock' ORDER BY category, name"},
 }};
 
 }  // namespace orv::bench

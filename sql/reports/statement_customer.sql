@@ -1,0 +1,2 @@
+-- needs: reports.view
+SELECT * FROM customers WHERE id = ?1

@@ -1,0 +1,2 @@
+-- needs: reports.view
+SELECT * FROM girvi WHERE customer_id = ?1

@@ -1,0 +1,2 @@
+-- needs: reports.view
+SELECT u.id, u.urd_number, u.customer_id, u.date, u.metal, u.purity, u.net_weight, u.amount, u.payment_mode, u.seller_id_type, u.seller_id_ref, c.name AS customer_name, c.phone AS customer_phone, c.pan_number AS customer_pan FROM urd_purchases u LEFT JOIN customers c ON c.id = u.customer_id WHERE COALESCE(u.payment_mode, 'adjustment') != 'adjustment' AND COALESCE(u.status, '') != 'returned' AND date(u.date) BETWEEN date(?1) AND date(?2)
