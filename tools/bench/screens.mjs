@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { reportRows } from './reportScreens.mjs';
 
 const percentile = (values, p) => {
   const s = [...values].sort((a, b) => a - b);
@@ -194,6 +195,7 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
       `${fmt(warm / 1000, 2)} s / ${fmt(cold / 1000, 2)} s`, Math.max(warm, cold) <= 500));
 
     rows.push(...(await stockRows({ p, token, ipc, row, fmt, root, page })));
+    rows.push(...(await reportRows({ p, token, ipc, row, fmt, root, page })));
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

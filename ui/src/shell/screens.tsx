@@ -48,7 +48,7 @@ export const SCREENS: readonly ScreenEntry[] = [
   { path: '/repairs', label: 'Repairs', icon: Wrench, screen: notReady('Repairs') },
   { path: '/delivery-challans', label: 'Delivery Challans', icon: Truck, screen: notReady('Delivery Challans') },
   { path: '/analytics', label: 'Analytics', icon: BarChart3, screen: notReady('Analytics') },
-  { path: '/reports', label: 'Reports', icon: FileText, screen: notReady('Reports') },
+  { path: '/reports', label: 'Reports', icon: FileText, screen: lazy(() => import('../pages/Reports/ReportsPage')) },
   { path: '/settings', label: 'Settings', icon: Settings, screen: lazy(() => import('../pages/Settings/SettingsPage')) },
 ];
 

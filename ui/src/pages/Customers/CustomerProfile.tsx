@@ -1,7 +1,7 @@
 import billsSql from '@sql/customers/bills_of_customer.sql?raw';
 import girviSql from '@sql/customers/girvi_of_customer.sql?raw';
 import urdSql from '@sql/customers/urd_of_customer.sql?raw';
-import { ArrowLeft, Ban, FileSpreadsheet, FileText, Pencil, Trash2, Undo2 } from 'lucide-react';
+import { ArrowLeft, Ban, FileSpreadsheet, FileText, Loader2, Pencil, Trash2, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { DAY_HINT, DayField } from '../../components/DayField';
@@ -19,6 +19,7 @@ import {
 } from '../../lib/customerHistory';
 import type { Customer } from '../../lib/customers';
 import { dbQuery } from '../../lib/db';
+import { localDate } from '../../lib/dates';
 import { formatMoney } from '../../lib/format';
 import { notify } from '../../lib/notify';
 import type { ReturnBillRow } from '../../lib/billActions';
@@ -106,6 +107,25 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
     () => (load.state === 'ready' ? filterHistory(load.entries, tab, fromDay, toDay) : []),
     [load, tab, fromDay, toDay],
   );
+
+  // The customer's statement over the range typed (all their time when none), as a PDF.
+  const mayStatement = sessionStore.hasPermission('reports', 'view') && sessionStore.hasPermission('reports', 'export');
+  const [statementBusy, setStatementBusy] = useState(false);
+  const exportStatement = async () => {
+    setStatementBusy(true);
+    try {
+      const [{ buildCustomerStatement }, { exportReport }] = await Promise.all([
+        import('../../lib/reports/builders'),
+        import('../../lib/reports/exporter'),
+      ]);
+      const doc = await buildCustomerStatement({ customerId: customer.id, from: fromDay || '2000-01-01', to: toDay || localDate() });
+      await exportReport(doc, 'pdf');
+    } catch (e) {
+      notify.error(T.statementFailed(e instanceof Error ? e.message : String(e)));
+    } finally {
+      setStatementBusy(false);
+    }
+  };
 
   const exportExcel = async () => {
     try {
@@ -237,10 +257,12 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
                 <FileSpreadsheet size={15} aria-hidden className="text-emerald-600" />
                 {T.exportExcel}
               </Button>
-              <Button onClick={() => notify.info(T.statementNotReady)} className="px-3 py-1.5">
-                <FileText size={15} aria-hidden className="text-red-500" />
-                {T.exportPdf}
-              </Button>
+              {mayStatement && (
+                <Button onClick={() => void exportStatement()} disabled={statementBusy || dayUnread} className="px-3 py-1.5">
+                  {statementBusy ? <Loader2 size={15} aria-hidden className="animate-spin" /> : <FileText size={15} aria-hidden className="text-red-500" />}
+                  {T.exportPdf}
+                </Button>
+              )}
             </div>
           </div>
           <div role="tabpanel" aria-label={HISTORY_TABS.find((t) => t.value === tab)?.label} className="px-5 py-2">

@@ -65,7 +65,7 @@ export const T = {
   noActivity: 'No activity found for this customer.',
   historyFailed: (error: string) => `Could not load this customer's history: ${error}`,
   exported: (name: string) => `Exported ${name}'s Ledger to Excel`,
-  statementNotReady: 'Customer statements are not ready yet.',
+  statementFailed: (error: string) => `Could not save the statement: ${error}`,
   returnBill: 'Return',
   cancelBill: 'Cancel',
   customerSince: (date: string) => `Customer since ${date}`,
