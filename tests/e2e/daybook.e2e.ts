@@ -111,6 +111,8 @@ describe('the day book', () => {
     expect(await first.textContent()).toMatch(/\d{2} \w{3} \d{4}, 10:15 AM/);
     expect(await rowOf('EST-901').textContent()).toContain('Estimate');
     expect(await page.getByText('3 bills').isVisible()).toBe(true);
+    // Two invoices of ₹77,250 and an estimate of ₹20,000.
+    await expect.poll(() => page.getByText('· Sales ₹1,74,500.00').isVisible()).toBe(true);
     await page.screenshot({ path: join(artifacts, 'daybook.png') });
   });
 
@@ -207,5 +209,7 @@ describe('the day book', () => {
     await dialog.getByRole('button', { name: 'Delete bill' }).click();
     await expect.poll(() => shownNumbers()).toEqual(['9002', '9001']);
     expect(await query('daybook/bill', ['db-est-1'])).toEqual([]);
+    // The returned and the cancelled invoice count in no sales.
+    await expect.poll(() => page.getByText('· Sales ₹0.00').isVisible()).toBe(true);
   });
 });

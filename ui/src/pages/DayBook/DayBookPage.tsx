@@ -7,6 +7,7 @@ import { confirmAction, showMessage } from '../../components/MessageBox';
 import type { ReturnBillRow } from '../../lib/billActions';
 import { parseDayText } from '../../lib/customerHistory';
 import { displayDate, localDate } from '../../lib/dates';
+import { formatMoney } from '../../lib/format';
 import { CancelOrDeleteDialog } from '../../print/CancelOrDeleteDialog';
 import { ReturnDialog } from '../../print/ReturnDialog';
 import { sessionStore } from '../../shell/sessionStore';
@@ -38,7 +39,7 @@ export default function DayBookPage() {
   lastRange.current = { from, to };
   const badRange = from > to;
 
-  const rows = useDayBookPages(from, to, search, changes);
+  const { rows, sales } = useDayBookPages(from, to, search, changes);
   const mayReturnOrDelete = sessionStore.hasPermission('billing', 'delete');
   const mayEditBills = sessionStore.hasPermission('billing', 'edit');
   const mayEditDrafts = sessionStore.hasPermission('billing', 'create');
@@ -139,6 +140,7 @@ export default function DayBookPage() {
       {!badRange && onScreen.count !== null && onScreen.count > 0 && (
         <p className="-mt-2 text-xs text-slate-500" aria-live="polite">
           {T.listed(onScreen.count)}
+          {sales !== null && <span className="ml-2 font-medium text-slate-700">· {T.sales(formatMoney(sales))}</span>}
         </p>
       )}
       {body}

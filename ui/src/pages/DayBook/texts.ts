@@ -17,5 +17,6 @@ export const T = {
   editQuestion: 'Editing this bill will overwrite your current draft in the Billing screen. Continue?',
   editTitle: 'Edit bill',
   billGone: 'This bill is no longer in the day book.',
+  sales: (amount: string) => `Sales ${amount}`,
   listed: (n: number) => `${n.toLocaleString('en-IN')} bill${n === 1 ? '' : 's'}`,
 } as const;

@@ -1,6 +1,6 @@
 import countSql from '@sql/daybook/count.sql?raw';
 import pageSql from '@sql/daybook/page.sql?raw';
-import { useMemo } from 'react';
+import { useMemo, useState } from 'react';
 import { usePagedRows, type PagedRows } from '../../components/usePagedRows';
 import { dbQuery } from '../../lib/db';
 import { toNumber } from '../../lib/format';
@@ -38,14 +38,27 @@ const toRow = (r: Record<string, unknown>): DayBookRow => ({
  * The bills of a range, newest first, as the back end pages them; the search goes with the
  * statement, so a busy month never comes whole into the page. `changes` reads everything again.
  */
-export function useDayBookPages(from: string, to: string, search: string, changes: number): PagedRows<DayBookRow> {
+export function useDayBookPages(
+  from: string,
+  to: string,
+  search: string,
+  changes: number,
+): { rows: PagedRows<DayBookRow>; sales: number | null } {
   const text = searchKey(search);
+  const key = JSON.stringify([from, to, text, changes]);
+  // The count comes with the sales of the bills listed (sales and estimates, not drafts or cancelled ones).
+  const [sales, setSales] = useState<{ key: string; value: number } | null>(null);
   const source = useMemo(
     () => ({
-      count: async () => toNumber((await dbQuery(countSql, [from, to, text]))[0]?.n),
+      count: async () => {
+        const [answer] = await dbQuery(countSql, [from, to, text]);
+        setSales({ key, value: toNumber(answer?.sales) });
+        return toNumber(answer?.n);
+      },
       page: async (offset: number, limit: number) => (await dbQuery(pageSql, [from, to, text, limit, offset])).map(toRow),
     }),
-    [from, to, text],
+    [from, to, text, key],
   );
-  return usePagedRows(JSON.stringify([from, to, text, changes]), source, DAY_BOOK_PAGE);
+  const rows = usePagedRows(key, source, DAY_BOOK_PAGE);
+  return { rows, sales: sales?.key === key ? sales.value : null };
 }
