@@ -115,6 +115,7 @@ std::vector<Row> table(const std::string& today) {
       {"reports/purchase_register", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"reports/repairs_delivered", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"reports/sales_register", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31", "0"}, 1},
+      {"reports/sales_register_count", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31", "0"}, 1},
       {"reports/scheme_installments", "reports.view", kAdminOnly, kQuery, {}, 1},
       {"reports/statement_bills", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
       {"reports/statement_customer", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},

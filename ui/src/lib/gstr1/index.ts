@@ -1,9 +1,13 @@
 import { checkCancelled, type BuildControl, type ReportDocument } from '../reports/document';
+import { monthsOf } from '../reports/helpers';
 import { createGstr1Figures, type Gstr1Answer } from './figures';
 import type { Gstr1Settings } from './placeOfSupply';
 import { gstr1Document } from './report';
 
 export { B2CL_LIMIT } from './figures';
+export { monthsOf } from '../reports/helpers';
+
+const pad = (n: number) => String(n).padStart(2, '0');
 export type { Gstr1Answer, Gstr1CreditNoteRow, Gstr1InvoiceRow } from './figures';
 export type { Gstr1Settings } from './placeOfSupply';
 
@@ -29,33 +33,6 @@ async function shopSettings(): Promise<Gstr1Settings> {
 async function backEnd(startDate: string, endDate: string): Promise<Gstr1Answer> {
   const [{ invoke }, { sessionStore }] = await Promise.all([import('../../host'), import('../../shell/sessionStore')]);
   return invoke<Gstr1Answer>('generate_gstr1', { token: sessionStore.get().token ?? '', startDate, endDate });
-}
-
-const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'];
-const pad = (n: number) => String(n).padStart(2, '0');
-
-/** The calendar months a range of days touches, each cut to the range; a range it cannot read is one piece. */
-export function monthsOf(from: string, to: string): { from: string; to: string; label: string }[] {
-  const a = /^(\d{4})-(\d{2})-(\d{2})$/.exec(from);
-  const b = /^(\d{4})-(\d{2})-(\d{2})$/.exec(to);
-  if (!a || !b) return [{ from, to, label: `${from} – ${to}` }];
-  if (from > to) return [];
-  const out: { from: string; to: string; label: string }[] = [];
-  let year = Number(a[1]);
-  let month = Number(a[2]);
-  const lastYear = Number(b[1]);
-  const lastMonth = Number(b[2]);
-  while (year < lastYear || (year === lastYear && month <= lastMonth)) {
-    const first = `${year}-${pad(month)}-01`;
-    const last = `${year}-${pad(month)}-${pad(new Date(Date.UTC(year, month, 0)).getUTCDate())}`;
-    out.push({ from: first < from ? from : first, to: last > to ? to : last, label: `${MONTHS[month - 1]} ${year}` });
-    month += 1;
-    if (month > 12) {
-      month = 1;
-      year += 1;
-    }
-  }
-  return out;
 }
 
 /**

@@ -125,3 +125,29 @@ export function daysBetween(from: string, to: string): number {
 
 /** Plain text of a stored value; null and undefined are "". */
 export const text = (value: unknown): string => (value === null || value === undefined ? '' : String(value));
+
+const MONTH_NAMES = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'];
+
+/** The calendar months a range of days touches, each cut to the range; a range it cannot read is one piece. */
+export function monthsOf(from: string, to: string): { from: string; to: string; label: string }[] {
+  const a = /^(\d{4})-(\d{2})-(\d{2})$/.exec(from);
+  const b = /^(\d{4})-(\d{2})-(\d{2})$/.exec(to);
+  if (!a || !b) return [{ from, to, label: `${from} – ${to}` }];
+  if (from > to) return [];
+  const out: { from: string; to: string; label: string }[] = [];
+  let year = Number(a[1]);
+  let month = Number(a[2]);
+  const lastYear = Number(b[1]);
+  const lastMonth = Number(b[2]);
+  while (year < lastYear || (year === lastYear && month <= lastMonth)) {
+    const first = `${year}-${pad(month)}-01`;
+    const last = `${year}-${pad(month)}-${pad(new Date(Date.UTC(year, month, 0)).getUTCDate())}`;
+    out.push({ from: first < from ? from : first, to: last > to ? to : last, label: `${MONTH_NAMES[month - 1]} ${year}` });
+    month += 1;
+    if (month > 12) {
+      month = 1;
+      year += 1;
+    }
+  }
+  return out;
+}

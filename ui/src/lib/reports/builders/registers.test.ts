@@ -1,10 +1,11 @@
 import purchaseRegisterSql from '@sql/reports/purchase_register.sql?raw';
+import salesRegisterCountSql from '@sql/reports/sales_register_count.sql?raw';
 import salesRegisterSql from '@sql/reports/sales_register.sql?raw';
 import { describe, expect, it } from 'vitest';
 import type { Row } from '../../db';
 import { fakeDb, payments } from './fixtures';
 import { buildPurchaseRegister } from './purchaseRegister';
-import { buildSalesRegister } from './salesRegister';
+import { buildSalesRegister, SALES_REGISTER_MAX_BILLS, tooManyBills } from './salesRegister';
 
 const bangle = {
   name: 'Bangle',
@@ -65,13 +66,41 @@ const estimate: Row = {
   customer_name: null,
 };
 
-async function register(includeEstimates?: boolean, rows: Row[] = [invoice, estimate]) {
-  const { query, calls } = fakeDb([[salesRegisterSql, rows]]);
-  const doc = await buildSalesRegister({ from: '2026-03-01', to: '2026-03-31', includeEstimates }, undefined, { query });
-  return { doc, calls, figures: Object.fromEntries(doc.summary!.map((s) => [s.label, s.value])) };
+/** The register's reads: the count, then each month's bills (the rows dated in it). */
+function registerDb(rows: Row[], count = rows.length) {
+  return fakeDb([
+    [salesRegisterCountSql, [{ n: count }]],
+    [salesRegisterSql, (params) => rows.filter((r) => String(r.date).slice(0, 10) >= String(params[0]) && String(r.date).slice(0, 10) <= String(params[1]))],
+  ]);
+}
+
+async function register(includeEstimates?: boolean, rows: Row[] = [invoice, estimate], range = { from: '2026-03-01', to: '2026-03-31' }) {
+  const { query, calls } = registerDb(rows);
+  const doc = await buildSalesRegister({ ...range, includeEstimates }, undefined, { query });
+  return { doc, calls: calls.filter((c) => c.sql === salesRegisterSql), figures: Object.fromEntries(doc.summary!.map((s) => [s.label, s.value])) };
 }
 
 describe('sales register', () => {
+  it('reads a long period a month at a time, in order, saying how far it got', async () => {
+    const april = { ...invoice, id: 'b-apr', bill_number: '120', date: '2026-04-03T10:00:00' };
+    const progress: string[] = [];
+    const { query, calls } = registerDb([invoice, estimate, april]);
+    const doc = await buildSalesRegister({ from: '2026-02-20', to: '2026-04-10' }, { onProgress: (done, total, label) => progress.push(`${done}/${total} ${label}`) }, { query });
+    expect(calls.filter((c) => c.sql === salesRegisterSql).map((c) => c.params.slice(0, 2))).toEqual([
+      ['2026-02-20', '2026-02-28'],
+      ['2026-03-01', '2026-03-31'],
+      ['2026-04-01', '2026-04-10'],
+    ]);
+    expect(doc.tables[0]!.rows.map((r) => r.billNo)).toEqual([invoice.bill_number, estimate.bill_number, '120']);
+    expect(progress.at(-1)).toBe('4/4 April 2026');
+  });
+
+  it('refuses a period of more bills than one register holds, before reading any', async () => {
+    const { query, calls } = registerDb([invoice], SALES_REGISTER_MAX_BILLS + 1);
+    await expect(buildSalesRegister({ from: '2000-01-01', to: '2026-12-31' }, undefined, { query })).rejects.toThrow(tooManyBills(SALES_REGISTER_MAX_BILLS + 1));
+    expect(calls.filter((c) => c.sql === salesRegisterSql)).toEqual([]);
+  });
+
   it('has a row per bill, the money counted once', async () => {
     const { doc, figures, calls } = await register();
     expect(calls[0]!.params).toEqual(['2026-03-01', '2026-03-31', '1']);
