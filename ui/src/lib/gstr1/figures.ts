@@ -1,4 +1,4 @@
-import { billTotals } from '../billTotals';
+import { billTotals, type StoredBillAmounts } from '../billTotals';
 import { lineWeight } from '../billTypes';
 import { num, r2, readList } from '../reports/helpers';
 import { placeOfSupplyLabel, shopCode, supplyStateCode, type Gstr1Settings } from './placeOfSupply';
@@ -26,19 +26,11 @@ export const GST_RATES: readonly number[] = [0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5,
 export const DEFAULT_HSN = '7113';
 
 /** One `generate_gstr1` invoice row; values as stored. */
-export interface Gstr1InvoiceRow {
+export interface Gstr1InvoiceRow extends StoredBillAmounts {
   id?: unknown;
   bill_number?: unknown;
   date?: unknown;
   items?: unknown;
-  subtotal?: unknown;
-  discount_amount?: unknown;
-  cgst?: unknown;
-  sgst?: unknown;
-  igst?: unknown;
-  total?: unknown;
-  status?: unknown;
-  old_gold_exchange?: unknown;
   customer_name?: unknown;
   customer_gstin?: unknown;
   customer_state?: unknown;
@@ -225,16 +217,7 @@ export interface InvoiceAmounts {
  * with old metal taken in exchange, the total before the exchange (the old metal is bought from the
  * customer, it does not lower the value of what was sold).
  */
-export function invoiceAmounts(row: {
-  subtotal?: unknown;
-  discount_amount?: unknown;
-  cgst?: unknown;
-  sgst?: unknown;
-  igst?: unknown;
-  total?: unknown;
-  status?: unknown;
-  old_gold_exchange?: unknown;
-}): InvoiceAmounts {
+export function invoiceAmounts(row: StoredBillAmounts): InvoiceAmounts {
   const totals = billTotals(row);
   const tax = num(row.cgst) + num(row.sgst) + num(row.igst);
   let taxable = r2(num(row.subtotal) - totals.discount);
