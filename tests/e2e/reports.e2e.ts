@@ -29,7 +29,9 @@ const preset = (name: string) => page.getByRole('group', { name: 'Period' }).get
 
 /** Chooses a report (and a preset) and waits for its preview of exactly that choice. */
 async function preview(title: string, key: string, presetName?: string) {
-  await page.getByRole('button', { name: new RegExp(`^${title}`) }).click();
+  const button = page.locator(`[data-report="${key.split('|')[0]}"]`);
+  expect(await button.textContent()).toContain(title);
+  await button.click();
   if (presetName) await preset(presetName).click();
   await expect.poll(() => pane().getAttribute('data-answered'), { timeout: 30_000 }).toBe(key);
 }
@@ -159,7 +161,7 @@ describe('the report screen', () => {
   });
 
   it('builds a customer statement once a customer is chosen', async () => {
-    await page.getByRole('button', { name: /^Customer statement/ }).click();
+    await page.locator('[data-report="customer"]').click();
     await expect.poll(() => page.getByText('Choose a customer to build their statement.').isVisible()).toBe(true);
     const name = sqlite("SELECT c.name FROM customers c JOIN bills b ON b.customer_id = c.id GROUP BY c.id ORDER BY COUNT(*) DESC, c.name LIMIT 1");
     const field = page.locator('#report-customer');
@@ -173,7 +175,7 @@ describe('the report screen', () => {
   });
 
   it('refuses a range whose start is after its end', async () => {
-    await page.getByRole('button', { name: /^Cash book/ }).click();
+    await page.locator('[data-report="cashbook"]').click();
     await page.getByLabel('From', { exact: true }).fill('02/02/2026');
     await page.getByLabel('To', { exact: true }).fill('01/02/2026');
     await expect.poll(() => page.getByText("The 'From' date is after the 'To' date.").isVisible()).toBe(true);

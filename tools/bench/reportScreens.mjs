@@ -39,7 +39,7 @@ function rangeOf(preset) {
 
 /** Milliseconds from choosing a report and its preset to the preview of that report and range. */
 async function reportPreview(page, id, title, preset) {
-  await page.getByRole('button', { name: new RegExp(`^${title}`) }).click();
+  await page.locator(`[data-report="${id}"]`).click();
   const since = performance.now();
   await page.getByRole('group', { name: 'Period' }).getByRole('button', { name: preset, exact: true }).click();
   const key = `${id}|${rangeOf(preset)}`;
@@ -71,12 +71,12 @@ export async function reportRows({ p, token, ipc, row, fmt, root, page }) {
     `${fmt(median(times) / 1000, 2)} s`, median(times) <= 300));
 
   await menu().getByRole('link', { name: 'Reports' }).click();
-  await page.getByRole('button', { name: /^Stock in hand/ }).waitFor({ timeout: 30_000 });
+  await page.locator('[data-report="stock"]').waitFor({ timeout: 30_000 });
   // Each starts from another preset, so choosing the measured one builds it afresh.
   await page.getByRole('group', { name: 'Period' }).getByRole('button', { name: 'Today', exact: true }).click();
   const sales = await reportPreview(page, 'sales', 'Sales register', 'Last month');
   rows.push(row('B10', 'sales register, last month: choosing it to its preview', '≤ 2 s', `${fmt(sales / 1000, 2)} s`, sales <= 2000));
-  await page.getByRole('button', { name: /^GSTR-1/ }).click();
+  await page.locator('[data-report="gstr1"]').click();
   await page.getByRole('group', { name: 'Period' }).getByRole('button', { name: 'Today', exact: true }).click();
   const gstMonth = await reportPreview(page, 'gstr1', 'GSTR-1', 'Last month');
   rows.push(row('B11', 'GSTR-1, last month: choosing it to its preview', '≤ 2 s', `${fmt(gstMonth / 1000, 2)} s`, gstMonth <= 2000));
