@@ -40,6 +40,9 @@ const std::string kDraftId = "a1b2c3d4-0000-4000-8000-000000000001";
 std::vector<Row> table(const std::string& today) {
   const std::string t = "2026-03-01T10:00:00";
   return {
+      {"analytics/bills", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31"}, 5},
+      {"analytics/lines", "reports.view", kAdminOnly, kQuery, {"2024-11-01", "2024-11-30"}, 2},
+      {"analytics/urd_days", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31"}, 1},
       {"audit/modules", "audit.view", kAdminOnly, kQuery, {}, 1},
       {"audit/page", "audit.view", kAdminOnly, kQuery, {"", "", "9999", "", "100"}, 1},
       {"audit/stretch_end", "audit.view", kAdminOnly, kQuery, {"9999", "", "0"}, 1},
@@ -195,6 +198,11 @@ class CatalogueWalk : public test::AuthTest {
           ('u2', 'URD-2', 'c2', '2025-06-15', 'Gold', '22K', 1, 1, 7000, 7000, 'cash');
         INSERT INTO repairs (id, receipt_number, customer_id, item_description, delivery_date, actual_cost, status)
           VALUES ('r2', 'RP-2', 'c2', 'Chain', '2025-06-15T17:00:00', 300, 'delivered');
+        -- analytics: a walk-in sale of November 2024 with a ring and a chain.
+        INSERT INTO bills (id, bill_number, bill_type, date, items, total, balance_due, status) VALUES
+          ('an1', 'AN-1', 'GST Invoice', '2024-11-05T12:00:00',
+           '[{"name":"Ring","grossWeight":4.2,"totalValue":30000},{"name":"Chain","grossWeight":8,"totalValue":60000}]',
+           90000, 0, 'final');
       )");
       db::execute(c,
                   "INSERT INTO gold_rates (id, date, gold_22k, gold_24k, silver_999, created_at, gold_l_rate, "

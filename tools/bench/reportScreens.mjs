@@ -82,5 +82,20 @@ export async function reportRows({ p, token, ipc, row, fmt, root, page }) {
   rows.push(row('B11', 'GSTR-1, last month: choosing it to its preview', '≤ 2 s', `${fmt(gstMonth / 1000, 2)} s`, gstMonth <= 2000));
   const gstYear = await reportPreview(page, 'gstr1', 'GSTR-1', 'Financial year');
   rows.push(row('B12', 'GSTR-1, this financial year: choosing it to its preview', '≤ 10 s', `${fmt(gstYear / 1000, 2)} s`, gstYear <= 10_000));
+
+  // Analytics opens on the last 30 days; the year is chosen from its period list.
+  await menu().getByRole('link', { name: 'Analytics' }).click();
+  const answered = () => page.locator('[data-answered]').getAttribute('data-answered');
+  await page.waitForFunction(() => (document.querySelector('[data-answered]')?.getAttribute('data-answered') ?? '') !== '', null, { timeout: 60_000 });
+  const month = await answered();
+  const since = performance.now();
+  await page.getByRole('button', { name: /^Period:/ }).click();
+  await page.getByRole('option', { name: 'Last 1 Year', exact: true }).click();
+  await page.waitForFunction((before) => {
+    const now = document.querySelector('[data-answered]')?.getAttribute('data-answered') ?? '';
+    return now !== '' && now !== before;
+  }, month, { timeout: 60_000, polling: 'raf' });
+  const year = performance.now() - since;
+  rows.push(row('B13', 'analytics, the last year: choosing it to its charts and tables', '≤ 3 s', `${fmt(year / 1000, 2)} s`, year <= 3000));
   return rows;
 }

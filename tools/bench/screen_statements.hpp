@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 28> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 31> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -127,6 +127,82 @@ inline constexpr std::array<ScreenStatement, 28> kScreenStatements = {{
      "SELECT id, sku, barcode, name, category, metal_type, purity, gross_weight, stone_weight, net_weight, "
      "fine_weight, huid, purchase_price, mrp, created_at FROM items WHERE COALESCE(NULLIF(status, ''), "
      "'in_stock') = 'in_stock' ORDER BY category, name"},
+    {"S1.29", "analytics, the bills of a range day by day, the largest sales and the best customers", "idx_bills_day",
+     "WITH s AS MATERIALIZED (SELECT rowid AS r, date(date) AS day, customer_id, CASE WHEN COALESCE(bill_type, "
+     "'') IN ('', 'GST Invoice', 'sale', 'sales', 'Estimate', 'quotation') THEN 1 WHEN bill_type = 'purchase' "
+     "THEN 2 ELSE 0 END AS kind, CASE WHEN typeof(total) IN ('integer', 'real') THEN total ELSE 0 END AS "
+     "total, CASE WHEN typeof(balance_due) IN ('integer', 'real') THEN balance_due ELSE 0 END AS balance, CASE "
+     "WHEN COALESCE(bill_type, '') IN ('', 'GST Invoice', 'sale', 'sales', 'Estimate', 'quotation') AND "
+     "json_valid(payments) THEN (SELECT TOTAL(COALESCE(NULLIF(CAST(payments -> (p.fullkey || '.amount') AS "
+     "REAL), 0), CASE WHEN typeof(payments ->> (p.fullkey || '.amount')) = 'text' THEN (SELECT CASE WHEN u <> "
+     "'' AND u <> '.' AND u NOT GLOB '*[^0-9.]*' AND u NOT GLOB '*.*.*' THEN CAST(s AS REAL) END FROM (SELECT "
+     "s, CASE WHEN substr(s, 1, 1) IN ('+', '-') THEN substr(s, 2) ELSE s END AS u FROM (SELECT trim(payments "
+     "->> (p.fullkey || '.amount'), char(9, 10, 11, 12, 13, 32, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, "
+     "8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288, 65279)) AS s))) END, 0)) FROM "
+     "json_each(payments) AS p WHERE typeof(p.key) = 'integer' AND p.type = 'object') END AS cash FROM bills "
+     "WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'returned' AND "
+     "COALESCE(status, 'final') NOT IN ('cancelled', 'draft')) SELECT 'day' AS kind, day, COUNT(*) AS bills, "
+     "TOTAL(CASE kind WHEN 1 THEN total END) AS sales, TOTAL(CASE kind WHEN 2 THEN total END) AS purchases, "
+     "TOTAL(cash) AS cash, TOTAL(CASE kind WHEN 1 THEN balance END) AS credit, NULL AS place, NULL AS id, NULL "
+     "AS bill_number, NULL AS date, NULL AS total, NULL AS name FROM s GROUP BY day UNION ALL SELECT * FROM "
+     "(SELECT 'sale', NULL, NULL, NULL, NULL, NULL, NULL, t.place, x.id, x.bill_number, x.date, t.total, "
+     "c.name FROM (SELECT r, total, row_number() OVER (ORDER BY total DESC, day, r) AS place FROM (SELECT r, "
+     "day, total FROM s WHERE kind = 1 ORDER BY total DESC, day, r LIMIT 10)) AS t JOIN bills AS x ON x.rowid "
+     "= t.r LEFT JOIN customers AS c ON c.id = x.customer_id ORDER BY t.place) UNION ALL SELECT * FROM (SELECT "
+     "'customer', NULL, NULL, NULL, NULL, NULL, NULL, t.place, t.customer_id, NULL, NULL, t.total, c.name FROM "
+     "(SELECT customer_id, total, row_number() OVER (ORDER BY total DESC, first_seen) AS place FROM (SELECT "
+     "customer_id, MIN(unixepoch(day) / 86400 * 10000000000 + r) AS first_seen, TOTAL(total) AS total FROM s "
+     "WHERE kind = 1 AND COALESCE(customer_id, '') <> '' GROUP BY customer_id ORDER BY total DESC, first_seen "
+     "LIMIT 10)) AS t LEFT JOIN customers AS c ON c.id = t.customer_id ORDER BY t.place)"},
+    {"S1.30", "analytics, the old metal of a range day by day", "idx_urd_day",
+     "SELECT date(date) AS day, COUNT(*) AS purchases, TOTAL(CASE WHEN typeof(amount) IN ('integer', 'real') "
+     "THEN amount END) AS amount FROM urd_purchases WHERE date(date) >= date(:from) AND date(date) <= "
+     "date(:to) AND status != 'returned' GROUP BY date(date)"},
+    {"S1.31", "analytics, the sale lines of a range by what they are and their weight", "idx_bills_day",
+     "WITH k(i, totalValue, netWeight, grossWeight, weight, metal, category, purity, name) AS (VALUES (0, "
+     "'$[0].totalValue', '$[0].netWeight', '$[0].grossWeight', '$[0].weight', '$[0].metal', '$[0].category', "
+     "'$[0].purity', '$[0].name'), (1, '$[1].totalValue', '$[1].netWeight', '$[1].grossWeight', '$[1].weight', "
+     "'$[1].metal', '$[1].category', '$[1].purity', '$[1].name'), (2, '$[2].totalValue', '$[2].netWeight', "
+     "'$[2].grossWeight', '$[2].weight', '$[2].metal', '$[2].category', '$[2].purity', '$[2].name'), (3, "
+     "'$[3].totalValue', '$[3].netWeight', '$[3].grossWeight', '$[3].weight', '$[3].metal', '$[3].category', "
+     "'$[3].purity', '$[3].name'), (4, '$[4].totalValue', '$[4].netWeight', '$[4].grossWeight', '$[4].weight', "
+     "'$[4].metal', '$[4].category', '$[4].purity', '$[4].name'), (5, '$[5].totalValue', '$[5].netWeight', "
+     "'$[5].grossWeight', '$[5].weight', '$[5].metal', '$[5].category', '$[5].purity', '$[5].name')) SELECT "
+     "label, halves, COUNT(*) AS lines, TOTAL(v) AS value, printf('%019d', MIN(seq)) AS first_seen, "
+     "printf('%019d', MAX(seq)) AS last_seen FROM (SELECT seq, label, CASE WHEN w > 0 THEN CAST(round(w * 2) "
+     "AS INTEGER) END AS halves, v FROM (SELECT day * 100000000000000 + r * 10000 + idx AS seq, "
+     "json_extract(items, metal, category, purity, name) AS label, COALESCE(NULLIF(CAST(items -> netWeight AS "
+     "REAL), 0), NULLIF(CASE WHEN typeof(items ->> netWeight) = 'text' THEN (SELECT CASE WHEN u <> '' AND u <> "
+     "'.' AND u NOT GLOB '*[^0-9.]*' AND u NOT GLOB '*.*.*' THEN CAST(s AS REAL) END FROM (SELECT s, CASE WHEN "
+     "substr(s, 1, 1) IN ('+', '-') THEN substr(s, 2) ELSE s END AS u FROM (SELECT trim(items ->> netWeight, "
+     "char(9, 10, 11, 12, 13, 32, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, "
+     "8232, 8233, 8239, 8287, 12288, 65279)) AS s))) END, 0), NULLIF(CAST(items -> grossWeight AS REAL), 0), "
+     "NULLIF(CASE WHEN typeof(items ->> grossWeight) = 'text' THEN (SELECT CASE WHEN u <> '' AND u <> '.' AND "
+     "u NOT GLOB '*[^0-9.]*' AND u NOT GLOB '*.*.*' THEN CAST(s AS REAL) END FROM (SELECT s, CASE WHEN "
+     "substr(s, 1, 1) IN ('+', '-') THEN substr(s, 2) ELSE s END AS u FROM (SELECT trim(items ->> grossWeight, "
+     "char(9, 10, 11, 12, 13, 32, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, "
+     "8232, 8233, 8239, 8287, 12288, 65279)) AS s))) END, 0), NULLIF(CAST(items -> weight AS REAL), 0), "
+     "NULLIF(CASE WHEN typeof(items ->> weight) = 'text' THEN (SELECT CASE WHEN u <> '' AND u <> '.' AND u NOT "
+     "GLOB '*[^0-9.]*' AND u NOT GLOB '*.*.*' THEN CAST(s AS REAL) END FROM (SELECT s, CASE WHEN substr(s, 1, "
+     "1) IN ('+', '-') THEN substr(s, 2) ELSE s END AS u FROM (SELECT trim(items ->> weight, char(9, 10, 11, "
+     "12, 13, 32, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, "
+     "8239, 8287, 12288, 65279)) AS s))) END, 0), 0) AS w, COALESCE(NULLIF(CAST(items -> totalValue AS REAL), "
+     "0), CASE WHEN typeof(items ->> totalValue) = 'text' THEN (SELECT CASE WHEN u <> '' AND u <> '.' AND u "
+     "NOT GLOB '*[^0-9.]*' AND u NOT GLOB '*.*.*' THEN CAST(s AS REAL) END FROM (SELECT s, CASE WHEN substr(s, "
+     "1, 1) IN ('+', '-') THEN substr(s, 2) ELSE s END AS u FROM (SELECT trim(items ->> totalValue, char(9, "
+     "10, 11, 12, 13, 32, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, "
+     "8233, 8239, 8287, 12288, 65279)) AS s))) END, 0) AS v FROM (SELECT b.r, b.day, b.items, COALESCE(e.key, "
+     "k.i) AS idx, ifnull(e.fullkey || '.totalValue', k.totalValue) AS totalValue, ifnull(e.fullkey || "
+     "'.netWeight', k.netWeight) AS netWeight, ifnull(e.fullkey || '.grossWeight', k.grossWeight) AS "
+     "grossWeight, ifnull(e.fullkey || '.weight', k.weight) AS weight, ifnull(e.fullkey || '.metal', k.metal) "
+     "AS metal, ifnull(e.fullkey || '.category', k.category) AS category, ifnull(e.fullkey || '.purity', "
+     "k.purity) AS purity, ifnull(e.fullkey || '.name', k.name) AS name FROM (SELECT rowid AS r, "
+     "unixepoch(date(date)) / 86400 AS day, items, CASE WHEN json_valid(items) THEN json_array_length(items) "
+     "ELSE 0 END AS n FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != "
+     "'returned' AND COALESCE(status, 'final') NOT IN ('cancelled', 'draft') AND COALESCE(bill_type, '') IN "
+     "('', 'GST Invoice', 'sale', 'sales', 'Estimate', 'quotation') LIMIT -1) AS b CROSS JOIN k LEFT JOIN "
+     "json_each(CASE WHEN k.i = 5 AND b.n > 6 THEN b.items END) AS e ON e.key >= 5 WHERE k.i < b.n) LIMIT -1)) "
+     "GROUP BY 1, 2"},
 }};
 
 }  // namespace orv::bench

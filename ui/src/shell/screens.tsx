@@ -47,7 +47,7 @@ export const SCREENS: readonly ScreenEntry[] = [
   { path: '/urd-register', label: 'URD Register', icon: Recycle, screen: notReady('URD Register') },
   { path: '/repairs', label: 'Repairs', icon: Wrench, screen: notReady('Repairs') },
   { path: '/delivery-challans', label: 'Delivery Challans', icon: Truck, screen: notReady('Delivery Challans') },
-  { path: '/analytics', label: 'Analytics', icon: BarChart3, screen: notReady('Analytics') },
+  { path: '/analytics', label: 'Analytics', icon: BarChart3, screen: lazy(() => import('../pages/Analytics/AnalyticsPage')) },
   { path: '/reports', label: 'Reports', icon: FileText, screen: lazy(() => import('../pages/Reports/ReportsPage')) },
   { path: '/settings', label: 'Settings', icon: Settings, screen: lazy(() => import('../pages/Settings/SettingsPage')) },
 ];
