@@ -3,7 +3,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
 
 // A made-up shop (the tiny seeded one) with customers, bills, old metal and loans, so the
 // directory and profiles show real shapes of data; the customers these tests make are their own.
@@ -280,12 +280,18 @@ describe('customers in a browser', () => {
     await page.getByRole('button', { name: 'Clear', exact: true }).click();
     await expect.poll(() => entryTexts(history)).toHaveLength(4);
 
-    await page.getByRole('button', { name: 'Export PDF' }).click();
-    await expect.poll(() => page.getByText('Customer statements are not ready yet.').isVisible()).toBe(true);
+    // With no range typed the statement covers all the customer's time.
+    const [statement] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export PDF' }).click()]);
+    expect(statement.suggestedFilename()).toBe(`Statement_Ishaan_Zorawar_2000-01-01_to_${localDay()}.pdf`);
+    const text = spawnSync('pdftotext', ['-layout', (await statement.path())!, '-'], { encoding: 'utf8' }).stdout;
+    expect(text).toContain('Customer statement');
+    expect(text).toContain('Ishaan Zorawar');
+    expect(text).toContain('E2E-1');
+    expect(text).toContain('Rs. 40,000.00');
 
     await page.getByRole('button', { name: 'Edit Customer Profile' }).click();
     const edit = dialog('Edit Customer Profile');
-    expect(await edit.getByLabel('Phone').inputValue()).toBe('9876543210');
+    await expect.poll(() => edit.getByLabel('Phone').inputValue()).toBe('9876543210');
     await edit.getByLabel('City').fill('Surat');
     await edit.getByRole('button', { name: 'Update Customer' }).click();
     await expect.poll(() => edit.count()).toBe(0);

@@ -27,7 +27,15 @@ const MENU = [
 ] as const;
 
 // Screens that are built, with their own titles; the rest show the placeholder.
-const BUILT_SCREENS: Partial<Record<string, string>> = { '/dashboard': 'Billing Dashboard', '/inventory': 'Stock & Inventory', '/customers': 'Customer Directory', '/settings': 'Settings' };
+const BUILT_SCREENS: Partial<Record<string, string>> = {
+  '/dashboard': 'Billing Dashboard',
+  '/daybook': 'Day Book',
+  '/inventory': 'Stock & Inventory',
+  '/customers': 'Customer Directory',
+  '/analytics': 'Analytics & Insights',
+  '/reports': 'Reports',
+  '/settings': 'Settings',
+};
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 

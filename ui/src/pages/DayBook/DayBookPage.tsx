@@ -1,5 +1,5 @@
 import { Search } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { Button } from '../../components/Button';
 import { DayField } from '../../components/DayField';
@@ -30,7 +30,6 @@ export default function DayBookPage() {
   const [changes, setChanges] = useState(0);
   const [returning, setReturning] = useState<ReturnBillRow | null>(null);
   const [undoing, setUndoing] = useState<{ id: string; number: string; action: 'cancel' | 'delete' } | null>(null);
-  const searchField = useRef<HTMLInputElement>(null);
 
   // A day not typed whole yet keeps the list of the last whole one.
   const lastRange = useRef({ from: localDate(), to: localDate() });
@@ -43,8 +42,6 @@ export default function DayBookPage() {
   const mayReturnOrDelete = sessionStore.hasPermission('billing', 'delete');
   const mayEditBills = sessionStore.hasPermission('billing', 'edit');
   const mayEditDrafts = sessionStore.hasPermission('billing', 'create');
-
-  useEffect(() => searchField.current?.focus(), []);
 
   // After a return, cancel or delete: the bill's customer, the stock and the list as they are now.
   const undone = useCallback((customerId: string | null | undefined) => {
@@ -126,7 +123,6 @@ export default function DayBookPage() {
           <div className="relative w-72">
             <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
             <input
-              ref={searchField}
               type="search"
               value={search}
               onChange={(e) => setSearch(e.target.value)}
