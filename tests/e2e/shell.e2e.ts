@@ -301,6 +301,29 @@ describe('first run, sign-in and the frame, in a browser', () => {
     await page.close();
   });
 
+  it('goes back to the screen still drawn when its menu entry is clicked while the next one loads', async () => {
+    const { page, errors } = await openPage();
+    await signIn(page, 'ADMIN', '1234');
+    // The day book's code arrives late; meanwhile the desk stays drawn under the new address.
+    let release = () => {};
+    const held = new Promise<void>((r) => (release = r));
+    await page.route(/DayBookPage[^/]*\.js$/, async (r) => {
+      await held;
+      await r.continue();
+    });
+    const menu = page.getByRole('navigation', { name: 'Main menu' });
+    await menu.getByRole('link', { name: 'Day Book' }).click();
+    await expect.poll(() => route(page)).toBe('/daybook');
+    await menu.getByRole('link', { name: 'Billing' }).click();
+    await expect.poll(() => route(page)).toBe('/dashboard');
+    release();
+    await page.waitForTimeout(300);
+    expect(route(page)).toBe('/dashboard');
+    expect(await page.getByRole('heading', { level: 1 }).textContent()).toBe('Billing Dashboard');
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
   it('keeps working after a reload through the key in session storage, never a cookie', async () => {
     const page = await browser.context.newPage();
     await page.goto(server.readyUrl);

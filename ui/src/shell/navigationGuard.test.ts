@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createNavigationGuard, type Guard } from './navigationGuard';
+import { addressPath } from './useGuardedNavigate';
 
 const labels = { save: 'Save bill', draft: 'Save as draft', discard: 'Discard' };
 const guardWith = (pending: string | null, run: Guard['run'] = () => true): Guard => ({ pending: () => pending, labels, run });
@@ -41,5 +42,17 @@ describe('navigation guard', () => {
     g.register(guardWith('second'));
     first();
     expect(await g.canLeave()).toBe(false);
+  });
+});
+
+describe('the path a menu click is compared with', () => {
+  it.each([
+    // The address has moved on to the day book while the desk is still drawn: Billing is a move.
+    ['#/daybook', '/dashboard', '/daybook'],
+    ['#/settings?tab=backup', '/settings?tab=backup', '/settings?tab=backup'],
+    ['', '/dashboard', '/'],
+    [undefined, '/dashboard', '/dashboard'],
+  ])('address %s with %s drawn is %s', (hash, drawn, expected) => {
+    expect(addressPath(hash, drawn)).toBe(expected);
   });
 });

@@ -438,7 +438,7 @@ describe('the month of the fixture', () => {
     expect(json.doc_issue.doc_det[0].docs[0]).toMatchObject({ totnum: rows(doc, 'Documents (13)')[0]!.total });
   });
 
-  it('is the report the Part names, with the new tables in the portal\'s order', async () => {
+  it('is the GSTR-1 report, its tables in the portal\'s order', async () => {
     const doc = await month();
     expect(doc).toMatchObject({
       title: 'GSTR-1 outward supplies',
