@@ -5,6 +5,7 @@ import { nameBadge } from '../../lib/customerSearch';
 import { parseStoredDate } from '../../lib/customerHistory';
 import { T } from './texts';
 import { usePagedWindow } from '../../components/useWindowedRows';
+import { WindowedRows } from '../../components/WindowedRows';
 import { WhatsAppButton } from './WhatsAppButton';
 
 const ROW_HEIGHT = 60;
@@ -70,21 +71,7 @@ export function CustomerTable({ count, rowAt, need, onOpen, resetKey }: Director
           </tr>
         </thead>
         <tbody>
-          {w.padTop > 0 && <tr aria-hidden style={{ height: w.padTop }} />}
-          {Array.from({ length: w.last - w.first }, (_, i) => {
-            const c = rowAt(w.first + i);
-            if (!c) {
-              return (
-                <tr key={`wait-${w.first + i}`} aria-rowindex={w.first + i + 2} style={{ height: ROW_HEIGHT }} className="border-t border-slate-100">
-                  <td colSpan={6} className="px-4">
-                    <span aria-hidden className="block h-3 w-48 animate-pulse rounded bg-slate-100" />
-                  </td>
-                </tr>
-              );
-            }
-            return <CustomerRow key={c.id} c={c} index={w.first + i} onOpen={onOpen} />;
-          })}
-          {w.padBottom > 0 && <tr aria-hidden style={{ height: w.padBottom }} />}
+          <WindowedRows window={w} rowHeight={ROW_HEIGHT} columns={6} rowAt={rowAt} render={(c, index) => <CustomerRow key={c.id} c={c} index={index} onOpen={onOpen} />} />
         </tbody>
       </table>
     </div>

@@ -1,5 +1,6 @@
 import { memo, useRef } from 'react';
 import { usePagedWindow } from '../../components/useWindowedRows';
+import { WindowedRows } from '../../components/WindowedRows';
 import { formatMoney } from '../../lib/format';
 import { dayBookActions, dayBookDate, dayBookKind } from '../../lib/storedBill';
 import { T } from './texts';
@@ -51,21 +52,7 @@ export function DayBookTable({ count, rowAt, need, resetKey, ...actions }: DayBo
           </tr>
         </thead>
         <tbody>
-          {w.padTop > 0 && <tr aria-hidden style={{ height: w.padTop }} />}
-          {Array.from({ length: w.last - w.first }, (_, i) => {
-            const row = rowAt(w.first + i);
-            if (!row) {
-              return (
-                <tr key={`wait-${w.first + i}`} style={{ height: ROW_HEIGHT }} className="border-t border-slate-100">
-                  <td colSpan={6} className="px-4">
-                    <span aria-hidden className="block h-3 w-64 animate-pulse rounded bg-slate-100" />
-                  </td>
-                </tr>
-              );
-            }
-            return <BillRow key={row.id} row={row} index={w.first + i} {...actions} />;
-          })}
-          {w.padBottom > 0 && <tr aria-hidden style={{ height: w.padBottom }} />}
+          <WindowedRows window={w} rowHeight={ROW_HEIGHT} columns={6} rowAt={rowAt} render={(row, index) => <BillRow key={row.id} row={row} index={index} {...actions} />} />
         </tbody>
       </table>
     </div>

@@ -2,6 +2,7 @@ import { Pencil, Printer, ScanLine, Trash2 } from 'lucide-react';
 import { memo, useEffect, useRef } from 'react';
 import type { PagedRows } from '../../components/usePagedRows';
 import { usePagedWindow } from '../../components/useWindowedRows';
+import { WindowedRows } from '../../components/WindowedRows';
 import { formatMoney, formatWeight, toNumber } from '../../lib/format';
 import { ListQr } from './ListQr';
 import { hasOwnTag, qrContent, savedAt, type ListRow, type StockRow } from './stockList';
@@ -82,26 +83,19 @@ export function StockTable({ rows, count, resetKey, highlight, wideActions, ...a
           </tr>
         </thead>
         <tbody>
-          {w.padTop > 0 && <tr aria-hidden style={{ height: w.padTop }} />}
-          {Array.from({ length: w.last - w.first }, (_, i) => {
-            const index = w.first + i;
-            const row = rows.rowAt(index);
-            if (!row) {
-              return (
-                <tr key={`wait-${index}`} aria-rowindex={index + 2} style={{ height: ROW_HEIGHT }} className="border-t border-slate-100">
-                  <td colSpan={11} className="px-4">
-                    <span aria-hidden className="block h-3 w-48 animate-pulse rounded bg-slate-100" />
-                  </td>
-                </tr>
-              );
+          <WindowedRows
+            window={w}
+            rowHeight={ROW_HEIGHT}
+            columns={11}
+            rowAt={rows.rowAt}
+            render={(row, index) =>
+              row.pool ? (
+                <PoolLine key={row.key} row={row} index={index} />
+              ) : (
+                <ItemLine key={row.id} row={row} index={index} marked={highlight?.id === row.id} {...actions} />
+              )
             }
-            return row.pool ? (
-              <PoolLine key={row.key} row={row} index={index} />
-            ) : (
-              <ItemLine key={row.id} row={row} index={index} marked={highlight?.id === row.id} {...actions} />
-            );
-          })}
-          {w.padBottom > 0 && <tr aria-hidden style={{ height: w.padBottom }} />}
+          />
         </tbody>
       </table>
     </div>
