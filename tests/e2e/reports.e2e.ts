@@ -107,6 +107,12 @@ describe('the report screen', () => {
     expect(await page.getByRole('tab', { name: /^Bills/ }).isVisible()).toBe(true);
     expect(await page.getByRole('tab', { name: /^Items sold/ }).isVisible()).toBe(true);
     await page.screenshot({ path: join(artifacts, 'reports-sales.png') });
+    // A small counter screen: the page itself never scrolls sideways (a wide table scrolls in its box).
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await expect.poll(() => page.evaluate(() => document.documentElement.scrollWidth)).toBe(1280);
+    expect(await page.evaluate(() => document.querySelector('main')!.scrollWidth - document.querySelector('main')!.clientWidth)).toBe(0);
+    await page.screenshot({ path: join(artifacts, 'reports-sales-1280.png') });
+    await page.setViewportSize({ width: 1366, height: 768 });
   });
 
   it('shows the sales value of the bills in the file, and saves the same total in the CSV', async () => {
