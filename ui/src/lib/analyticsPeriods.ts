@@ -1,5 +1,5 @@
 import { subDays, subMonths, subYears } from 'date-fns';
-import { localDate } from './dates';
+import { financialYearOf, localDate, type DayRange } from './dates';
 
 /**
  * The analytics screen's ranges and the periods its sales trend is drawn in. Days are local
@@ -22,15 +22,7 @@ export type AnalyticsPreset = (typeof ANALYTICS_PRESETS)[number];
 
 export const DEFAULT_PRESET: AnalyticsPreset = 'Last 30 Days';
 
-export interface DayRange {
-  from: string;
-  to: string;
-}
-
-/** The first year of the Indian financial year (1 April to 31 March) that `now` falls in. */
-export function financialYearOf(now: Date): number {
-  return now.getMonth() >= 3 ? now.getFullYear() : now.getFullYear() - 1;
-}
+export type { DayRange } from './dates';
 
 /**
  * The range a preset stands for on the day `now`; "Custom Range" keeps `current`. Every range

@@ -38,3 +38,14 @@ export function displayDate(stored: string | null | undefined): string {
   const parsed = parse(day[1]!, 'yyyy-MM-dd', new Date(2000, 0, 1));
   return isValid(parsed) ? format(parsed, 'dd/MM/yyyy') : stored;
 }
+
+/** A range of local days, YYYY-MM-DD, both ends included. */
+export interface DayRange {
+  from: string;
+  to: string;
+}
+
+/** The first year of the Indian financial year (1 April to 31 March) that `now` falls in. */
+export function financialYearOf(now: Date): number {
+  return now.getMonth() >= 3 ? now.getFullYear() : now.getFullYear() - 1;
+}

@@ -1,11 +1,8 @@
-import { localDate } from '../dates';
+import { financialYearOf, localDate, type DayRange } from '../dates';
 
 /** The report screen's period presets: local YYYY-MM-DD ranges. */
 
-export interface DayRange {
-  from: string;
-  to: string;
-}
+export type { DayRange } from '../dates';
 
 export type PeriodPreset = 'Today' | 'Yesterday' | 'This month' | 'Last month' | 'This quarter' | 'Financial year' | 'All time';
 
@@ -34,8 +31,7 @@ export function presetRange(preset: PeriodPreset, now: Date = new Date()): DayRa
       return { from: day(y, q, 1), to: day(y, q + 3, 0) };
     }
     case 'Financial year': {
-      // The Indian financial year runs from 1 April to 31 March.
-      const start = m >= 3 ? y : y - 1;
+      const start = financialYearOf(now);
       return { from: day(start, 3, 1), to: day(start + 1, 2, 31) };
     }
     case 'All time':
