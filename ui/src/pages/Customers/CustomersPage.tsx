@@ -1,6 +1,7 @@
 import { LayoutGrid, List, Search, UserPlus } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import { Button } from '../../components/Button';
+import { Notice } from '../../components/Notice';
 import type { Customer } from '../../lib/customers';
 import { SORTS, typeOptions, type DirectoryFilters, type DirectorySort } from '../../lib/customerSearch';
 import { keepDigits } from '../../lib/format';
@@ -191,13 +192,5 @@ export default function CustomersPage() {
       {body}
       {dialogs}
     </section>
-  );
-}
-
-function Notice({ children }: { children: React.ReactNode }) {
-  return (
-    <div className="flex flex-1 flex-col items-center justify-center rounded-xl border border-dashed border-slate-300 bg-white/60 py-16 text-slate-500">
-      {children}
-    </div>
   );
 }

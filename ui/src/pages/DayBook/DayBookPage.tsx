@@ -2,6 +2,7 @@ import { Search } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { Button } from '../../components/Button';
+import { Notice } from '../../components/Notice';
 import { DayField } from '../../components/DayField';
 import { confirmAction, showMessage } from '../../components/MessageBox';
 import type { ReturnBillRow } from '../../lib/billActions';
@@ -155,8 +156,4 @@ export default function DayBookPage() {
       />
     </section>
   );
-}
-
-function Notice({ children }: { children: ReactNode }) {
-  return <div className="flex flex-1 flex-col items-center justify-center rounded-xl border border-slate-200 bg-white py-16 text-center text-slate-500">{children}</div>;
 }

@@ -1,6 +1,7 @@
 import { PackagePlus, Printer, Rows3, Search, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
+import { Notice } from '../../components/Notice';
 import { PrintTagsDialog } from '../../labels/PrintTagsDialog';
 import { confirmAction } from '../../components/MessageBox';
 import { formatWeight } from '../../lib/format';
@@ -263,13 +264,5 @@ function Summary({ summary, mode }: { summary: Record<'Gold' | 'Silver', MetalSu
         );
       })}
     </dl>
-  );
-}
-
-function Notice({ children }: { children: React.ReactNode }) {
-  return (
-    <div className="flex flex-1 flex-col items-center justify-center rounded-xl border border-dashed border-slate-300 bg-white/60 py-16 text-center text-slate-500">
-      {children}
-    </div>
   );
 }

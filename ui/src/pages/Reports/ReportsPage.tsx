@@ -1,6 +1,7 @@
 import { Ban, FileJson, FileSpreadsheet, FileText, Loader2, RotateCcw, Table2 } from 'lucide-react';
 import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
+import { Notice } from '../../components/Notice';
 import { DayField } from '../../components/DayField';
 import { parseDayText } from '../../lib/customerHistory';
 import type { Customer } from '../../lib/customers';
@@ -251,8 +252,4 @@ function Body({ build, doc, onCancel, onAgain }: { build: ReturnType<typeof useR
     default:
       return null;
   }
-}
-
-function Notice({ children }: { children: ReactNode }) {
-  return <div className="flex flex-1 flex-col items-center justify-center rounded-xl border border-slate-200 bg-white py-16 text-center">{children}</div>;
 }

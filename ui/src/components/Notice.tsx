@@ -1,0 +1,10 @@
+import type { ReactNode } from 'react';
+
+/** The box a list shows in its place while it loads, when it is empty or when it failed. */
+export function Notice({ children }: { children: ReactNode }) {
+  return (
+    <div className="flex flex-1 flex-col items-center justify-center rounded-xl border border-dashed border-slate-300 bg-white/60 py-16 text-center text-slate-500">
+      {children}
+    </div>
+  );
+}
