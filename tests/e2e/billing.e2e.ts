@@ -297,11 +297,24 @@ describe('the billing desk', () => {
   it('asks before leaving with the bill, keeps it, or saves it as a draft and empties the desk', async () => {
     const menu = page.getByRole('navigation', { name: 'Main menu' });
     const guard = dialog('Unsaved work');
+    // The day book's code arrives late, so the desk is still drawn when Billing is clicked again:
+    // going back to it must not ask again (the prompt would stay open over the desk).
+    let release = () => {};
+    const held = new Promise<void>((r) => (release = r));
+    await page.route(/DayBookPage[^/]*\.js$/, async (r) => {
+      await held;
+      await r.continue();
+    });
     await menu.getByRole('link', { name: 'Day Book' }).click();
     await expect.poll(() => guard.textContent()).toContain('A bill with 2 items is in progress.');
     await guard.getByRole('button', { name: 'Keep bill open & continue' }).click();
     await expect.poll(() => route()).toBe('/daybook');
     await menu.getByRole('link', { name: 'Billing' }).click();
+    await expect.poll(() => route()).toBe('/dashboard');
+    release();
+    await page.unroute(/DayBookPage[^/]*\.js$/);
+    await page.waitForTimeout(200);
+    expect(await guard.count()).toBe(0);
     await expect.poll(() => lineRows().count()).toBe(2);
     expect(await page.getByLabel('Item name, line 1').inputValue()).toBe('Gold Chain');
     expect(await summary('final')).toBe('₹46,684.00');

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createNavigationGuard, type Guard } from './navigationGuard';
-import { addressPath } from './useGuardedNavigate';
+import { addressPath, menuMove } from './useGuardedNavigate';
 
 const labels = { save: 'Save bill', draft: 'Save as draft', discard: 'Discard' };
 const guardWith = (pending: string | null, run: Guard['run'] = () => true): Guard => ({ pending: () => pending, labels, run });
@@ -54,5 +54,17 @@ describe('the path a menu click is compared with', () => {
     [undefined, '/dashboard', '/dashboard'],
   ])('address %s with %s drawn is %s', (hash, drawn, expected) => {
     expect(addressPath(hash, drawn)).toBe(expected);
+  });
+});
+
+describe('what a menu click does', () => {
+  it.each([
+    ['/dashboard', '/dashboard', '/dashboard', 'none'],
+    // The day book is loading while the desk is drawn with its bill: back to the desk, no prompt.
+    ['/dashboard', '/daybook', '/dashboard', 'back'],
+    ['/reports', '/daybook', '/dashboard', 'leave'],
+    ['/daybook', '/dashboard', '/dashboard', 'leave'],
+  ] as const)('%s with the address at %s and %s drawn: %s', (path, address, drawn, expected) => {
+    expect(menuMove(path, address, drawn)).toBe(expected);
   });
 });

@@ -13,6 +13,17 @@ export function addressPath(hash: string | undefined, drawn: string): string {
   return path === '' ? '/' : path;
 }
 
+/**
+ * What a click on `path` does: nothing when the address is there already; straight back when it
+ * names the screen still drawn (that screen is never left, so its guard is not asked — asking
+ * would leave its prompt open over the screen it stays on); otherwise a move the drawn screen
+ * must agree to.
+ */
+export function menuMove(path: string, address: string, drawn: string): 'none' | 'back' | 'leave' {
+  if (path === address) return 'none';
+  return path === drawn ? 'back' : 'leave';
+}
+
 /** Goes to `path` unless it is shown already, after the current screen agrees to be left. */
 export function useGuardedNavigate() {
   const navigate = useNavigate();
@@ -20,8 +31,9 @@ export function useGuardedNavigate() {
   const drawn = location.pathname + location.search;
   return useCallback(
     async (path: string): Promise<boolean> => {
-      if (path === addressPath(globalThis.window?.location.hash, drawn)) return false;
-      if (!(await navigationGuard.canLeave())) return false;
+      const move = menuMove(path, addressPath(globalThis.window?.location.hash, drawn), drawn);
+      if (move === 'none') return false;
+      if (move === 'leave' && !(await navigationGuard.canLeave())) return false;
       navigate(path);
       return true;
     },
