@@ -312,7 +312,6 @@ describe('the billing desk', () => {
     await menu.getByRole('link', { name: 'Billing' }).click();
     await expect.poll(() => route()).toBe('/dashboard');
     release();
-    await page.unroute(/DayBookPage[^/]*\.js$/);
     await page.waitForTimeout(200);
     expect(await guard.count()).toBe(0);
     await expect.poll(() => lineRows().count()).toBe(2);
