@@ -10,7 +10,7 @@ import { SCREENS, ProductIcon } from './screens';
 import { sessionStore } from './sessionStore';
 import { settingsStore } from './settingsStore';
 import { billingHotkey, focusCustomerField } from './signals';
-import { useGuardedNavigate } from './useGuardedNavigate';
+import { addressPath, useGuardedNavigate } from './useGuardedNavigate';
 
 const FOCUS_CUSTOMER_DELAY_MS = 100;
 
@@ -35,7 +35,9 @@ export function Frame() {
       if (!action) return;
       e.preventDefault();
       if (action === 'newBill') {
-        if (location.pathname === '/dashboard') billingHotkey.send('N');
+        // The address, not the screen still drawn: the desk may still be on screen while the
+        // next screen's code loads, and N must then go back to it rather than start a bill there.
+        if (addressPath(window.location.hash, location.pathname) === '/dashboard') billingHotkey.send('N');
         else
           void go('/dashboard').then((moved) => {
             if (moved) setTimeout(() => focusCustomerField.send(), FOCUS_CUSTOMER_DELAY_MS);
