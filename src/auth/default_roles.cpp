@@ -8,12 +8,16 @@ namespace {
 using Json = nlohmann::json;
 
 // Whoever bills also finds, adds and corrects customers at the desk (the customer field reads the
-// customer list, and a new customer is created from it); only a manager deletes them.
+// customer list, and a new customer is created from it); only a manager deletes them. The counter
+// also takes scheme instalments and collects what customers owe; lending against pledged
+// jewellery, opening schemes and paying a scheme out into the advance are a manager's.
 Json cashier_map() {
   return {{"billing", {{"create", true}}},
           {"inventory", {{"edit", true}}},
           {"urd", {{"manage", true}}},
-          {"customers", {{"view", true}, {"create", true}, {"edit", true}}}};
+          {"customers", {{"view", true}, {"create", true}, {"edit", true}}},
+          {"schemes", {{"view", true}, {"edit", true}}},
+          {"credit_payments", {{"view", true}, {"collect", true}}}};
 }
 
 Json manager_map() {
@@ -22,6 +26,9 @@ Json manager_map() {
   map["billing"]["delete"] = true;
   map["inventory"]["delete"] = true;
   map["customers"]["delete"] = true;
+  map["girvi"] = {{"view", true}, {"create", true}, {"edit", true}};
+  map["schemes"]["create"] = true;
+  map["schemes"]["redeem"] = true;
   return map;
 }
 
@@ -34,6 +41,9 @@ Json admin_map() {
       {"inventory", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
       {"customers", {{"view", true}, {"create", true}, {"edit", true}, {"delete", true}}},
       {"urd", {{"manage", true}}},
+      {"girvi", {{"view", true}, {"create", true}, {"edit", true}}},
+      {"schemes", {{"view", true}, {"create", true}, {"edit", true}, {"redeem", true}}},
+      {"credit_payments", {{"view", true}, {"collect", true}}},
       {"reports", {{"view", true}, {"export", true}}},
       {"settings", {{"view", true}, {"edit", true}}},
       {"users", {{"view", true}}},

@@ -70,7 +70,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 27> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 28> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -93,6 +93,10 @@ constexpr std::array<SpeedIndex, 27> kSpeedIndexes = {{
     // the day they were made. Both are small slices of the bills, so the indexes are partial.
     {"idx_bills_paid_later", "bills", "date,updated_at", "(date(updated_at), date(date)) WHERE date(updated_at) > date(date)"},
     {"idx_bills_forward", "bills", "date,created_at", "(date(created_at)) WHERE date(date) > date(created_at)"},
+    // The bills customers still owe on, for the credit screen's debtor list (drafts and cancelled
+    // bills keep a balance but are owed by nobody).
+    {"idx_bills_owing", "bills", "balance_due,customer_id,date,sales_person_id,bill_type,status",
+     "(balance_due, customer_id, date, sales_person_id, bill_type) WHERE balance_due > 0 AND COALESCE(status, 'final') NOT IN ('draft', 'cancelled')"},
     // A bill's edit history, read before a delete.
     {"idx_bill_edits_bill", "bill_edits", "bill_id", "(bill_id)"},
     // Old metal of a date range, the next URD number, the register in number order, a customer's.
@@ -154,6 +158,21 @@ constexpr const char* kDeskReadsCustomers =
     "ELSE json_set(permissions, '$.customers', json_object('view', json('true'))) END "
     "WHERE id IN ('cashier', 'manager') AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' "
     "ELSE 0 END";
+
+// Girvi, saving schemes and credit collections became permissions of their own: the stored roles
+// gain what the default roles now grant, once. An action a map already names keeps its value, and
+// a shop that takes these away later keeps them away.
+constexpr int kCustomerFinanceVersion = 4;
+constexpr std::array<const char*, 2> kCustomerFinance = {
+    "UPDATE roles SET permissions = json_insert(permissions, '$.schemes.view', json('true'), '$.schemes.edit', "
+    "json('true'), '$.credit_payments.view', json('true'), '$.credit_payments.collect', json('true')) "
+    "WHERE id IN ('cashier', 'manager', 'admin') AND CASE WHEN json_valid(permissions) THEN "
+    "json_type(permissions) = 'object' ELSE 0 END",
+    "UPDATE roles SET permissions = json_insert(permissions, '$.girvi.view', json('true'), '$.girvi.create', "
+    "json('true'), '$.girvi.edit', json('true'), '$.schemes.create', json('true'), '$.schemes.redeem', json('true')) "
+    "WHERE id IN ('manager', 'admin') AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' "
+    "ELSE 0 END",
+};
 
 // The words the customer picker and directory search by: every word of the name, the phone as
 // stored and as bare digits with its last ten (the number without a country code), five and four
@@ -295,6 +314,19 @@ void migrate(Connection& conn) {
   if (!recorded(conn, kDeskReadsCustomersVersion)) {
     exec_one(conn, kDeskReadsCustomers);
     record(conn, kDeskReadsCustomersVersion);
+  }
+  if (!recorded(conn, kCustomerFinanceVersion)) {
+    // Both grants and the record land together.
+    exec_one(conn, "SAVEPOINT customer_finance");
+    try {
+      for (const auto sql : kCustomerFinance) exec_one(conn, sql);
+      record(conn, kCustomerFinanceVersion);
+    } catch (...) {
+      exec_one(conn, "ROLLBACK TO customer_finance");
+      exec_one(conn, "RELEASE customer_finance");
+      throw;
+    }
+    exec_one(conn, "RELEASE customer_finance");
   }
   add_speed_indexes(conn);
   add_customer_words(conn);

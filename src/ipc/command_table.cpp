@@ -10,6 +10,7 @@
 #include "auth/role_commands.hpp"
 #include "auth/user_commands.hpp"
 #include "customers/birthday_commands.hpp"
+#include "finance/finance_commands.hpp"
 #include "devices/bullion/bullion_commands.hpp"
 #include "devices/printers/printer_commands.hpp"
 #include "bills/bill_commands.hpp"
@@ -60,6 +61,7 @@ CommandTable build_command_table() {
   devices::bullion::register_bullion_commands(table);
   devices::printers::register_printer_commands(table);
   customers::register_birthday_commands(table);
+  finance::register_finance_commands(table);
   bills::register_bill_commands(table);
   backup::register_backup_commands(table);
   return table;

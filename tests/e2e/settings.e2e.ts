@@ -76,12 +76,14 @@ describe('settings', () => {
     await expect.poll(heading).toBe('Business profile');
 
     const nav = page.getByRole('navigation', { name: 'Settings sections' });
+    const every = await nav.getByRole('button').allTextContents();
+    expect(every).toContain('WhatsApp');
     await page.getByLabel('Search settings').fill('IFSC');
     await expect.poll(() => nav.getByRole('button').allTextContents()).toEqual(['Bank & UPI']);
     await page.getByLabel('Search settings').fill('zzz');
     await expect.poll(() => nav.textContent()).toBe('No setting matches “zzz”.');
     await page.getByLabel('Search settings').fill('');
-    await expect.poll(() => nav.getByRole('button').count()).toBe(15);
+    await expect.poll(() => nav.getByRole('button').allTextContents()).toEqual(every);
   });
 
   it('saves the GSTIN with its state, and refuses one that does not look right', async () => {

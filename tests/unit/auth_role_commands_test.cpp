@@ -122,7 +122,7 @@ TEST_F(RoleCommands, BadInputIsRefusedAndNothingIsKept) {
     Json permissions;
     std::string error;
   } cases[] = {
-      {"unknown module", nullptr, "Helper", {{"girvi", {{"view", true}}}}, "Unknown permission module: girvi"},
+      {"unknown module", nullptr, "Helper", {{"karigars", {{"view", true}}}}, "Unknown permission module: karigars"},
       {"unknown action", nullptr, "Helper", {{"billing", {{"refund", true}}}}, "Unknown permission action: billing.refund"},
       {"action of another module", "cashier", "Cashier", {{"urd", {{"delete", true}}}},
        "Unknown permission action: urd.delete"},
@@ -245,6 +245,7 @@ TEST(KnownPermissions, CoverEverythingTheBackEndAsksAbout) {
       {"billing", "create"}, {"billing", "edit"}, {"billing", "delete"},
       {"inventory", "edit"}, {"inventory", "delete"}, {"urd", "manage"},
       {"billing", "approve_credit"}, {"settings", "edit"},
+      {"girvi", "edit"}, {"schemes", "edit"}, {"schemes", "redeem"}, {"credit_payments", "collect"},
   };
   for (const auto& e : db::catalogue_entries()) {
     if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));

@@ -15,10 +15,15 @@ using ipc::Json;
 namespace {
 
 const Json kCashier = Json::parse(R"({"billing": {"create": true}, "inventory": {"edit": true},
-                                      "urd": {"manage": true}, "customers": {"view": true, "create": true, "edit": true}})");
+                                      "urd": {"manage": true}, "customers": {"view": true, "create": true, "edit": true},
+                                      "schemes": {"view": true, "edit": true},
+                                      "credit_payments": {"view": true, "collect": true}})");
 const Json kManager = Json::parse(R"({"billing": {"create": true, "edit": true, "delete": true},
                                       "inventory": {"edit": true, "delete": true}, "urd": {"manage": true},
-                                      "customers": {"view": true, "create": true, "edit": true, "delete": true}})");
+                                      "customers": {"view": true, "create": true, "edit": true, "delete": true},
+                                      "girvi": {"view": true, "create": true, "edit": true},
+                                      "schemes": {"view": true, "create": true, "edit": true, "redeem": true},
+                                      "credit_payments": {"view": true, "collect": true}})");
 
 class DefaultRoles : public test::AuthTest {
  protected:
@@ -70,7 +75,8 @@ TEST_F(DefaultRoles, AnAdminMayDoEveryActionTheBackEndAsksAbout) {
   // every statement of the catalogue that names one.
   std::set<std::pair<std::string, std::string>> asked = {
       {"billing", "create"},   {"billing", "edit"}, {"billing", "delete"}, {"inventory", "edit"},
-      {"inventory", "delete"}, {"urd", "manage"},   {"settings", "edit"},
+      {"inventory", "delete"}, {"urd", "manage"},   {"settings", "edit"}, {"girvi", "edit"},
+      {"schemes", "edit"},     {"schemes", "redeem"}, {"credit_payments", "collect"},
   };
   for (const auto& e : db::catalogue_entries()) {
     if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));
@@ -172,6 +178,39 @@ TEST_F(DefaultRoles, StoredDeskRolesGainReadingCustomersOnce) {
   app.reset();
   app = app::initialize(dir.path() / "data");
   EXPECT_FALSE(reads("cashier"));
+}
+
+// A file from before girvi, schemes and credit collections were permissions: the stored roles gain
+// what the default roles now grant there, once, keeping everything else they hold.
+TEST_F(DefaultRoles, StoredRolesGainCustomerFinanceOnce) {
+  const auto start_again = [&] {
+    app.reset();
+    app = app::initialize(dir.path() / "data");
+  };
+  app->db.with([](db::Connection& conn) {
+    conn.exec("DELETE FROM migrations WHERE version = 4");
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"create": true}}' WHERE id = 'cashier')");
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"delete": true}, "schemes": {"redeem": false}}'
+                 WHERE id = 'manager')");
+    conn.exec("UPDATE roles SET permissions = 'not json' WHERE id = 'admin'");
+    conn.exec(R"(INSERT OR REPLACE INTO roles (id, name, permissions) VALUES ('trainee', 'Trainee', '{}'))");
+  });
+  start_again();
+  EXPECT_EQ(map_of(roles()["cashier"]), Json::parse(R"({"billing": {"create": true},
+      "schemes": {"view": true, "edit": true}, "credit_payments": {"view": true, "collect": true}})"));
+  // An action the stored map already named keeps its value.
+  EXPECT_EQ(map_of(roles()["manager"]), Json::parse(R"({"billing": {"delete": true},
+      "schemes": {"redeem": false, "view": true, "edit": true, "create": true},
+      "credit_payments": {"view": true, "collect": true}, "girvi": {"view": true, "create": true, "edit": true}})"));
+  EXPECT_EQ(roles()["admin"][1], "not json");
+  EXPECT_EQ(roles()["trainee"][1], "{}");
+
+  // Taken away by the shop, they stay away at the next start.
+  app->db.with([](db::Connection& conn) {
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"create": true}}' WHERE id = 'cashier')");
+  });
+  start_again();
+  EXPECT_EQ(map_of(roles()["cashier"]), Json::parse(R"({"billing": {"create": true}})"));
 }
 
 class SignInMap : public DefaultRoles {

@@ -61,6 +61,9 @@ std::vector<Row> table(const std::string& today) {
       {"bills/mark_printed", "billing.create", kCashierUp, kExecute, {"b1"}, 1},
       {"bills/previous_dues", "billing.create", kCashierUp, kQuery, {"c1", ""}, 1},
       {"bills/sales_person_name", "billing.create", kCashierUp, kQuery, {"b1"}, 1},
+      {"credit/debtors", "credit_payments.view", kCashierUp, kQuery, {"2026-03-01", "2026-03-31", "usr_cashier"}, 2},
+      {"credit/sales_people", "credit_payments.view", kCashierUp, kQuery, {}, 5},
+      {"credit/unpaid_bills", "credit_payments.view", kCashierUp, kQuery, {"", "", "", R"(["c1","c2","c3"])"}, 1},
       {"customers/advance", "billing.create", kCashierUp, kQuery, {"c1"}, 1},
       {"customers/bills_of_customer", "customers.view", kCashierUp, kQuery, {"c1"}, 2},
       {"customers/by_id", "customers.view", kCashierUp, kQuery, {"c1"}, 1},
@@ -78,6 +81,7 @@ std::vector<Row> table(const std::string& today) {
       {"customers/linked_schemes", "customers.delete", kManagerUp, kQuery, {"c1"}, 1},
       {"customers/page", "customers.view", kCashierUp, kQuery, {"", "", "100"}, 3},
       {"customers/same_keys", "customers.view", kCashierUp, kQuery, {"9876543210", "", "", ""}, 1},
+      {"customers/schemes_of_customer", "customers.view", kCashierUp, kQuery, {"c1"}, 1},
       {"customers/search", "customers.view", kCashierUp, kQuery, {"asha", "10"}, 1},
       {"customers/tiers", "customers.view", kCashierUp, kQuery, {}, 1},
       {"customers/update", "customers.edit", kCashierUp, kExecute,
@@ -87,6 +91,16 @@ std::vector<Row> table(const std::string& today) {
       {"daybook/bill", "billing.view", kAdminOnly, kQuery, {"b1"}, 1},
       {"daybook/count", "billing.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-01", ""}, 1},
       {"daybook/page", "billing.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-01", "ash", "100", "0"}, 2},
+      {"girvi/active_positions", "girvi.view", kManagerUp, kQuery, {}, 1},
+      {"girvi/by_id", "girvi.view", kManagerUp, kQuery, {"g1"}, 1},
+      {"girvi/close", "girvi.edit", kManagerUp, kExecute, {"g1"}, 1},
+      {"girvi/count", "girvi.view", kManagerUp, kQuery, {"closed", ""}, 1},
+      {"girvi/insert", "girvi.create", kManagerUp, kExecute,
+       {"grv_1", "R-000001", "c1", "Ring (5 g)", "30000", "20000", "simple", "2", "monthly", "2026-03-01", "", ""}, 1},
+      {"girvi/load_config", "girvi.view", kManagerUp, kQuery, {}, 1},
+      {"girvi/page", "girvi.view", kManagerUp, kQuery, {"active", "ash", "50", "0"}, 1},
+      {"girvi/save_config", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      {"girvi/tab_counts", "girvi.view", kManagerUp, kQuery, {}, 1},
       {"items/by_id", "inventory.view", kAdminOnly, kQuery, {"itm_1"}, 1},
       {"items/huid_match", "billing.create", kCashierUp, kQuery, {"AB12CD"}, 1},
       {"items/insert", "inventory.create", kAdminOnly, kExecute,
@@ -113,13 +127,13 @@ std::vector<Row> table(const std::string& today) {
       {"rates/today", "", kAnyone, kQuery, {today}, 1},
       {"reports/bill_payments", "reports.view", kAdminOnly, kQuery, {"2025-06-15", "2025-06-30"}, 1},
       {"reports/bill_refunds", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31"}, 1},
-      {"reports/girvi", "reports.view", kAdminOnly, kQuery, {}, 1},
+      {"reports/girvi", "reports.view", kAdminOnly, kQuery, {}, 2},
       {"reports/outstanding", "reports.view", kAdminOnly, kQuery, {today}, 1},
       {"reports/purchase_register", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"reports/repairs_delivered", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"reports/sales_register", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31", "0"}, 1},
       {"reports/sales_register_count", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31", "0"}, 1},
-      {"reports/scheme_installments", "reports.view", kAdminOnly, kQuery, {}, 1},
+      {"reports/scheme_installments", "reports.view", kAdminOnly, kQuery, {}, 2},
       {"reports/statement_bills", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
       {"reports/statement_customer", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
       {"reports/statement_girvi", "reports.view", kAdminOnly, kQuery, {"c1"}, 1},
@@ -129,6 +143,13 @@ std::vector<Row> table(const std::string& today) {
       {"reports/stock_in_hand", "reports.view", kAdminOnly, kQuery, {}, 1},
       {"reports/urd_paid", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"roles/list", "users.view", kAdminOnly, kQuery, {}, 4},
+      {"schemes/enroll", "schemes.create", kManagerUp, kExecute, {"s_en_9", "s1", "c2", "2026-03-01"}, 1},
+      // e2's scheme type is gone: no card for it.
+      {"schemes/enrollments_page", "schemes.view", kCashierUp, kQuery, {"", "24", "0"}, 1},
+      {"schemes/enrollments_summary", "schemes.view", kCashierUp, kQuery, {"mature"}, 1},
+      {"schemes/insert_template", "schemes.create", kManagerUp, kExecute,
+       {"sch_9", "Swarna Nidhi 11+1", "11", "5000", "free_installment", "1"}, 1},
+      {"schemes/templates", "schemes.view", kCashierUp, kQuery, {}, 1},
       {"shop_config/load_bullion_feed", "billing.create", kCashierUp, kQuery, {}, 1},
       {"shop_config/load_label_settings", "", kAnyone, kQuery, {}, 1},
       {"shop_config/load_settings", "", kAnyone, kQuery, {}, 1},
@@ -140,6 +161,10 @@ std::vector<Row> table(const std::string& today) {
       {"shop_config/save_shortcuts", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"users/active", "billing.create", kCashierUp, kQuery, {}, 5},
       {"users/list", "users.view", kAdminOnly, kQuery, {}, 5},
+      {"whatsapp/clear", "settings.edit", kAdminOnly, kExecute, {"919000000003"}, 1},
+      {"whatsapp/not_on_whatsapp", "customers.view", kCashierUp, kQuery, {}, 1},
+      {"whatsapp/record_status", "customers.view", kCashierUp, kExecute, {"919876543210", "no"}, 1},
+      {"whatsapp/status", "customers.view", kCashierUp, kQuery, {"919123456780"}, 1},
   };
 }
 
@@ -203,6 +228,24 @@ class CatalogueWalk : public test::AuthTest {
           ('an1', 'AN-1', 'GST Invoice', '2024-11-05T12:00:00',
            '[{"name":"Ring","grossWeight":4.2,"totalValue":30000},{"name":"Chain","grossWeight":8,"totalValue":60000}]',
            90000, 0, 'final');
+        -- whatsapp: one number that opened, one marked as not on WhatsApp.
+        INSERT INTO whatsapp_numbers (phone, status, checked_at) VALUES
+          ('919123456780', 'yes', '2026-03-01T10:00:00'), ('919000000003', 'no', '2026-03-02T10:00:00');
+        -- girvi: a closed loan beside the active one, and the shop's girvi settings.
+        INSERT INTO girvi (id, receipt_number, customer_id, loan_amount, status, payments) VALUES
+          ('g2', 'R-2', 'c2', 5000, 'closed', '[]');
+        INSERT INTO shop_config (key, value) VALUES ('girvi_config', '{}');
+        -- schemes: e1's type, and an enrolment of Ravi's whose type was removed.
+        INSERT INTO schemes (id, name, duration_months, monthly_amount, benefit_type, benefit_value, is_active,
+                             created_at) VALUES
+          ('s1', 'Swarna 3', 3, 5000, 'free_installment', '1', 1, '2026-01-01T10:00:00');
+        INSERT INTO scheme_enrollments (id, scheme_id, customer_id, start_date, installments, status, created_at)
+          VALUES ('e2', 'gone', 'c2', '2026-01-01', '[{"month":1,"amount":5000}]', 'active', '2026-01-01T10:00:00');
+        -- credit payments: Kiran holds an advance and owes nothing; a cancelled bill of Ravi's still
+        -- shows a balance, which nobody owes.
+        UPDATE customers SET advance_balance = 1000 WHERE id = 'c3';
+        INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total, balance_due, status) VALUES
+          ('cr1', 'CR-1', 'GST Invoice', 'c2', '2025-01-15T10:00:00', '[]', 400, 400, 'cancelled');
       )");
       db::execute(c,
                   "INSERT INTO gold_rates (id, date, gold_22k, gold_24k, silver_999, created_at, gold_l_rate, "

@@ -13,6 +13,7 @@
 #include "db_support.hpp"
 #include "db/messages.hpp"
 #include "devices/bullion/bullion_feed.hpp"
+#include "finance/messages.hpp"
 
 using namespace orv;
 using ipc::Json;
@@ -26,6 +27,7 @@ const std::set<Permission> kAllPermissions = {
     {"billing", "create"},   {"billing", "edit"},   {"billing", "delete"}, {"urd", "manage"},
     {"inventory", "create"}, {"inventory", "edit"}, {"inventory", "delete"}, {"settings", "edit"},
     {"users", "view"},       {"audit", "view"},     {"billing", "approve_credit"},
+    {"girvi", "edit"},       {"schemes", "edit"},   {"schemes", "redeem"}, {"credit_payments", "collect"},
 };
 
 const auto statement = test::catalogue_statement;
@@ -95,6 +97,14 @@ std::vector<Row> rows() {
       {"db_query", sql("roles/list", Json::array()), {"users", "view"}, {}, db::kUnauthorized, db::kPermissionDenied},
       {"db_query", sql("audit/modules", Json::array()), {"audit", "view"}, {}, db::kUnauthorized,
        db::kPermissionDenied},
+      {"secure_girvi_payment", {{"loanId", "grv_1"}, {"amount", 100}}, {"girvi", "edit"}, {},
+       finance::msg::kInvalidSession, finance::msg::kDenyGirviPayment},
+      {"secure_scheme_instalment", {{"enrollmentId", "s_en_1"}, {"month", 1}}, {"schemes", "edit"}, {},
+       finance::msg::kInvalidSession, finance::msg::kDenyInstalment},
+      {"secure_redeem_scheme", {{"enrollmentId", "s_en_1"}}, {"schemes", "redeem"}, {}, finance::msg::kInvalidSession,
+       finance::msg::kDenyRedeem},
+      {"secure_collect_credit", {{"customerId", "cust_1"}, {"amount", 100}}, {"credit_payments", "collect"}, {},
+       finance::msg::kInvalidSession, finance::msg::kDenyCollect},
   };
 }
 
@@ -148,9 +158,14 @@ TEST_F(GuardMatrix, EachCallerIsLetThroughOrRefusedWithTheCommandsOwnWords) {
 }
 
 TEST_F(GuardMatrix, TheRolesStartUpAddsPassWhatTheirMapsGrant) {
-  const std::set<Permission> cashier = {{"billing", "create"}, {"inventory", "edit"}, {"urd", "manage"}};
+  const std::set<Permission> cashier = {{"billing", "create"},
+                                        {"inventory", "edit"},
+                                        {"urd", "manage"},
+                                        {"schemes", "edit"},
+                                        {"credit_payments", "collect"}};
   std::set<Permission> manager = cashier;
-  manager.insert({{"billing", "edit"}, {"billing", "delete"}, {"inventory", "delete"}});
+  manager.insert(
+      {{"billing", "edit"}, {"billing", "delete"}, {"inventory", "delete"}, {"girvi", "edit"}, {"schemes", "redeem"}});
   add_user({.id = "usr_role_admin", .employee_id = "RA", .role_id = "admin"});
   add_user({.id = "usr_role_manager", .employee_id = "RM", .role_id = "manager"});
   add_user({.id = "usr_role_cashier", .employee_id = "RC", .role_id = "cashier"});

@@ -121,6 +121,7 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_bills_customer", "bills(customer_id)"},
     {"idx_bills_balance", "bills(balance_due)"},
     {"idx_bills_inv_number", "bills(<expr>)"},
+    {"idx_bills_owing", "bills(balance_due, customer_id, date, sales_person_id, bill_type)"},
     {"idx_bills_est_number", "bills(<expr>)"},
     {"idx_bills_purchases", "bills(created_at)"},
     {"idx_bills_vendor", "bills(vendor_id)"},
@@ -208,7 +209,7 @@ TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoShopRows) {
       EXPECT_EQ(actual, split(t.columns, '|')) << t.name;
       // A fresh file has nothing to repair or to give the stored roles: only that is recorded,
       // besides the three default roles.
-      const int rows_expected = t.name == "migrations" ? 3 : t.name == "roles" ? 3 : 0;
+      const int rows_expected = t.name == "migrations" ? 4 : t.name == "roles" ? 3 : 0;
       EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), rows_expected) << t.name;
     }
   });

@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 31> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 33> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -203,6 +203,32 @@ inline constexpr std::array<ScreenStatement, 31> kScreenStatements = {{
      "('', 'GST Invoice', 'sale', 'sales', 'Estimate', 'quotation') LIMIT -1) AS b CROSS JOIN k LEFT JOIN "
      "json_each(CASE WHEN k.i = 5 AND b.n > 6 THEN b.items END) AS e ON e.key >= 5 WHERE k.i < b.n) LIMIT -1)) "
      "GROUP BY 1, 2"},
+    {"S1.32", "credit payments, the debtors: one row per customer owing, and the advance-only ones", "idx_bills_owing",
+     "WITH u AS MATERIALIZED (SELECT b.rowid AS r, b.customer_id, b.date, b.balance_due, b.payments FROM bills b "
+     "WHERE b.balance_due > 0 AND COALESCE(b.status, 'final') NOT IN ('draft', 'cancelled') AND (b.bill_type IN "
+     "('GST Invoice', 'sale', 'sales', 'Estimate', 'quotation') OR b.bill_type = '') AND b.customer_id IS NOT NULL "
+     "AND ('' = '' OR date(b.date) IS NULL OR date(b.date) >= '') AND ('' = '' OR date(b.date) IS NULL OR "
+     "date(b.date) <= '') AND ('' = '' OR b.sales_person_id = '')), p AS (SELECT u.customer_id, "
+     "COALESCE(NULLIF(j.value ->> 'date', ''), u.date) AS at, j.value ->> 'amount' AS raw, u.r, j.key AS k FROM u, "
+     "json_each(CASE WHEN json_valid(u.payments) AND json_type(u.payments) = 'array' THEN u.payments ELSE '[]' END) "
+     "AS j WHERE j.type = 'object'), paid AS (SELECT customer_id, at, amount, row_number() OVER (PARTITION BY "
+     "customer_id ORDER BY at DESC, r DESC, k DESC) AS n FROM (SELECT customer_id, at, r, k, CASE WHEN typeof(raw) "
+     "IN ('integer', 'real') THEN raw WHEN typeof(raw) = 'text' AND trim(raw) <> '' AND trim(raw) <> '.' AND "
+     "trim(raw) NOT GLOB '*[^0-9.]*' AND trim(raw) NOT GLOB '*.*.*' THEN CAST(trim(raw) AS REAL) END AS amount FROM "
+     "p) WHERE amount > 0), g AS (SELECT customer_id, TOTAL(balance_due) AS outstanding, COUNT(*) AS bills, "
+     "MAX(date) AS last_bill, MIN(CASE WHEN date(date) IS NOT NULL THEN date END) AS oldest_bill FROM u GROUP BY "
+     "customer_id) SELECT c.id, c.name, c.phone, c.address, COALESCE(c.advance_balance, 0) AS advance, "
+     "g.outstanding, g.bills, g.last_bill, g.oldest_bill, paid.at AS last_paid, paid.amount AS last_paid_amount FROM "
+     "g JOIN customers c ON c.id = g.customer_id LEFT JOIN paid ON paid.customer_id = g.customer_id AND paid.n = 1 "
+     "UNION ALL SELECT c.id, c.name, c.phone, c.address, c.advance_balance, 0, 0, NULL, NULL, NULL, NULL FROM "
+     "customers c WHERE c.advance_balance > 0 AND NOT EXISTS (SELECT 1 FROM g WHERE g.customer_id = c.id)"},
+    {"S1.33", "credit payments, the unpaid bills of the customers on screen", "idx_bills_customer",
+     "SELECT b.id, b.customer_id, b.bill_number, b.date, b.total, b.balance_due, b.notes, b.payments FROM bills b "
+     "WHERE b.customer_id IN (SELECT value FROM json_each(json_array(:customer))) AND b.balance_due > 0 AND "
+     "COALESCE(b.status, 'final') NOT IN ('draft', 'cancelled') AND (b.bill_type IN ('GST Invoice', 'sale', 'sales', "
+     "'Estimate', 'quotation') OR b.bill_type = '') AND ('' = '' OR date(b.date) IS NULL OR date(b.date) >= '') AND "
+     "('' = '' OR date(b.date) IS NULL OR date(b.date) <= '') AND ('' = '' OR b.sales_person_id = '') ORDER BY "
+     "b.customer_id, b.date, b.created_at, b.rowid"},
 }};
 
 }  // namespace orv::bench

@@ -6,6 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { reportRows } from './reportScreens.mjs';
+import { creditRows } from './creditScreen.mjs';
 
 const percentile = (values, p) => {
   const s = [...values].sort((a, b) => a - b);
@@ -196,6 +197,7 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
 
     rows.push(...(await stockRows({ p, token, ipc, row, fmt, root, page })));
     rows.push(...(await reportRows({ p, token, ipc, row, fmt, root, page })));
+    rows.push(...(await creditRows({ row, fmt, page })));
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -173,3 +173,85 @@ describe('the ledger export', () => {
     expect(ledgerFileName(name, 1700000000000)).toBe(file);
   });
 });
+
+describe('money moved under schemes, loan repayments and later collections', () => {
+  const scheme = { scheme_name: 'Swarna 3', duration_months: 3, monthly_amount: 5000, benefit_type: 'free_installment', benefit_value: '1' };
+  const paid = (month: number, date: string, mode = 'cash') => ({ month, date, amount: 5000, payment_mode: mode, notes: '' });
+  const enrolments = [
+    {
+      id: 's_en_1', scheme_id: 'sch_1', created_at: '2025-01-05T10:00:00', start_date: '2025-01-05', status: 'redeemed', ...scheme,
+      installments: JSON.stringify([paid(1, '2025-01-05 10:05:00'), paid(2, '2025-02-05 11:00:00', 'upi'), paid(3, '2025-03-05 12:00:00')]),
+    },
+    // Its scheme type is gone: the money paid still shows, under the scheme's id.
+    { id: 's_en_2', scheme_id: 'sch_gone', created_at: '2025-04-01T09:00:00', status: 'active', scheme_name: null, duration_months: null, monthly_amount: null, installments: JSON.stringify([paid(1, '2025-04-01 09:10:00')]) },
+    { id: 's_en_3', scheme_id: 'sch_1', created_at: '2025-05-01T09:00:00', status: 'active', ...scheme, installments: 'not json' },
+  ];
+  const loans = [
+    {
+      id: 'g2', receipt_number: 'R-9', pledge_date: '2025-01-10', loan_amount: 40000, valuation: 80000, status: 'closed',
+      payments: JSON.stringify([
+        { date: '2025-02-10T10:00:00', amount: 800, type: 'interest', interest_covered: 800, principal_covered: 0 },
+        { date: '2025-03-10T10:00:00', amount: 40800, type: 'both', interest_covered: 800, principal_covered: 40000 },
+      ]),
+    },
+  ];
+  const collected = [
+    {
+      id: 'b9', bill_number: '301', bill_type: 'GST Invoice', status: 'final', date: '2025-01-20T10:00:00', total: 30000, balance_due: 0,
+      payments: JSON.stringify([
+        { type: 'Cash', amount: 20000, date: '2025-01-20T10:00:00' },
+        { type: 'UPI', amount: 10000, date: '2025-02-01T16:00:00', kind: 'collection', note: 'Second part' },
+      ]),
+    },
+  ];
+  const all = buildHistory(collected, [], loans, enrolments);
+  const by = (key: string) => all.find((e) => e.key === key);
+
+  it('lists each instalment, the joining and the redemption of an enrolment', () => {
+    expect(all.filter((e) => e.type === 'Scheme').map((e) => [e.key, e.amount, e.date])).toEqual([
+      ['scheme:s_en_3', 0, '2025-05-01T09:00:00'], // an unreadable list: the joining only
+      ['scheme:s_en_2:0', 5000, '2025-04-01 09:10:00'],
+      ['scheme:s_en_2', 0, '2025-04-01T09:00:00'],
+      ['scheme:s_en_1:2', 5000, '2025-03-05 12:00:00'],
+      ['scheme:s_en_1:1', 5000, '2025-02-05 11:00:00'],
+      ['scheme:s_en_1:0', 5000, '2025-01-05 10:05:00'],
+      ['scheme:s_en_1', 0, '2025-01-05T10:00:00'],
+      ['scheme:s_en_1:redeemed', 15000 + 5000, ''], // paid + one free month; the row keeps no date: last
+    ]);
+    expect(by('scheme:s_en_1')).toMatchObject({ description: 'Scheme Enrolment (Swarna 3, 3 × ₹5,000)', status: 'redeemed', memo: true });
+    expect(by('scheme:s_en_1:1')).toMatchObject({ description: 'Scheme Instalment 2/3 (UPI) for Swarna 3', ref: 's_en_1-2' });
+    expect(by('scheme:s_en_1:redeemed')).toMatchObject({ description: 'Scheme Redeemed to Advance (Swarna 3)', ref: 's_en_1' });
+    expect(by('scheme:s_en_2:0')).toMatchObject({ description: 'Scheme Instalment 1 (Cash) for sch_gone' });
+  });
+
+  it.each([
+    ['discount_making_charge', 15000],
+    ['bonus_amount', 15000],
+    ['free_installment', 20000],
+  ])('a redeemed %s scheme credited %d', (benefit_type, credited) => {
+    const [row] = buildHistory([], [], [], [{ ...enrolments[0], benefit_type }]).filter((e) => e.key.endsWith(':redeemed'));
+    expect(row?.amount).toBe(credited);
+  });
+
+  it('gives a loan one entry and one per repayment', () => {
+    expect(all.filter((e) => e.type === 'Girvi').map((e) => [e.description, e.amount])).toEqual([
+      ['Girvi Repayment (both) for R-9', 40800],
+      ['Girvi Repayment (interest) for R-9', 800],
+      ['Pawn Loan (₹80,000 Val)', 40000],
+    ]);
+  });
+
+  it('marks a later collection on a bill, listed once among its payments', () => {
+    const payments = all.filter((e) => e.type === 'Payment');
+    expect(payments.map((e) => [e.description, e.amount, e.status])).toEqual([
+      ['Payment (UPI) for 301', 10000, 'collection'],
+      ['Payment (Cash) for 301', 20000, null],
+    ]);
+  });
+
+  it('files scheme entries under Transactions with a plus', () => {
+    expect(filterHistory(all, 'sales', '', '').some((e) => e.type === 'Scheme')).toBe(false);
+    expect(filterHistory(all, 'transactions', '', '').filter((e) => e.type === 'Scheme')).toHaveLength(8);
+    expect(amountSign('Scheme')).toBe('+');
+  });
+});

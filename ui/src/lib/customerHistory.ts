@@ -3,11 +3,12 @@ import { countsInSales, isEstimateBill, isReturnedBill, isSaleOrEstimateBill } f
 import { formatIndian, toNumber } from './format';
 
 /**
- * A customer's history as the profile shows it, built from their bills, old-metal purchases and
- * pledge loans, and its export as a CSV ledger.
+ * A customer's history as the profile shows it, built from their bills (with every payment and
+ * later collection on them), old-metal purchases, pledge loans with their repayments and saving
+ * scheme enrolments with their instalments and redemption, and its export as a CSV ledger.
  */
 
-export type HistoryType = 'Sale' | 'Estimate' | 'Return' | 'Payment' | 'URD' | 'Girvi';
+export type HistoryType = 'Sale' | 'Estimate' | 'Return' | 'Payment' | 'URD' | 'Girvi' | 'Scheme';
 
 export interface HistoryEntry {
   key: string;
@@ -24,6 +25,8 @@ export interface HistoryEntry {
   mark: 'Credit Pending' | 'Returned' | null;
   /** A bill that may still be returned or cancelled. */
   billId?: string;
+  /** An event that moved no money (joining a scheme): no amount is shown. */
+  memo?: true;
 }
 
 type Row = Record<string, unknown>;
@@ -74,8 +77,12 @@ export function rupees(amount: number): string {
   return n < 0 && body !== '0' ? `-₹${body}` : `₹${body}`;
 }
 
-/** Entries of every kind, newest first; entries without a readable date go last. */
-export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis: readonly Row[]): HistoryEntry[] {
+/**
+ * Entries of every kind, newest first; entries without a readable date go last. `schemes` are
+ * the customer's enrolments with their scheme type's columns beside them (`scheme_name`,
+ * `duration_months`, `monthly_amount`, `benefit_type`, `benefit_value`; null once the type is gone).
+ */
+export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis: readonly Row[], schemes: readonly Row[] = []): HistoryEntry[] {
   const entries: Omit<HistoryEntry, 'time'>[] = [];
   for (const bill of bills) {
     const kind = { bill_type: bill.bill_type as string | null, status: bill.status as string | null };
@@ -104,7 +111,8 @@ export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis
         amount: toNumber(payment.amount),
         description: `Payment (${mode}) for ${number}`,
         ref: number,
-        status: null,
+        // Money collected later against the bill's dues (the credit desk's collections).
+        status: payment.kind === 'collection' ? 'collection' : null,
         mark: null,
       });
     });
@@ -133,10 +141,88 @@ export function buildHistory(bills: readonly Row[], urds: readonly Row[], girvis
       status: text(loan.status) || null,
       mark: null,
     });
+    listOf(loan.payments).forEach((p, i) => {
+      const paid = p && typeof p === 'object' ? (p as Row) : {};
+      const kind = text(paid.type) || 'payment';
+      entries.push({
+        key: `girvi:${text(loan.id)}:pay:${i}`,
+        date: text(paid.date),
+        type: 'Girvi',
+        amount: toNumber(paid.amount),
+        description: `Girvi Repayment (${kind}) for ${text(loan.receipt_number)}`,
+        ref: text(loan.receipt_number),
+        status: null,
+        mark: null,
+      });
+    });
   }
+  for (const e of schemes) entries.push(...schemeEntries(e));
   const timed = entries.map((e) => ({ ...e, time: parseStoredDate(e.date)?.getTime() ?? Number.NaN }));
   const order = (t: number) => (Number.isNaN(t) ? -Infinity : t);
   return timed.sort((a, b) => order(b.time) - order(a.time));
+}
+
+/** The scheme instalment's stored payment mode as the shop reads it. */
+const SCHEME_MODES: Record<string, string> = { cash: 'Cash', upi: 'UPI', card: 'Card', bank_transfer: 'Bank Transfer' };
+
+/**
+ * An enrolment's entries: joining (no money), one per instalment paid and, once redeemed, the
+ * value credited to the advance. The enrolment keeps no date of its redemption: that entry is
+ * undated. Its value is the instalments paid, plus the monthly amounts the benefit value counts
+ * for a "free_installment" scheme.
+ */
+function schemeEntries(e: Row): Omit<HistoryEntry, 'time'>[] {
+  const id = text(e.id);
+  const scheme = text(e.scheme_name) || text(e.scheme_id) || 'Scheme';
+  const months = toNumber(e.duration_months);
+  const monthly = toNumber(e.monthly_amount);
+  const status = text(e.status);
+  const out: Omit<HistoryEntry, 'time'>[] = [
+    {
+      key: `scheme:${id}`,
+      date: text(e.created_at) || text(e.start_date),
+      type: 'Scheme',
+      amount: 0,
+      description: `Scheme Enrolment (${scheme}${months > 0 ? `, ${months} × ${rupees(monthly)}` : ''})`,
+      ref: id,
+      status: status || null,
+      mark: null,
+      memo: true,
+    },
+  ];
+  let paid = 0;
+  listOf(e.installments).forEach((p, i) => {
+    const entry = p && typeof p === 'object' ? (p as Row) : {};
+    const month = toNumber(entry.month) || i + 1;
+    const amount = toNumber(entry.amount);
+    paid += amount;
+    const stored = text(entry.payment_mode);
+    const mode = SCHEME_MODES[stored] ?? (stored || 'Other');
+    out.push({
+      key: `scheme:${id}:${i}`,
+      date: text(entry.date),
+      type: 'Scheme',
+      amount,
+      description: `Scheme Instalment ${month}${months > 0 ? `/${months}` : ''} (${mode}) for ${scheme}`,
+      ref: `${id}-${month}`,
+      status: null,
+      mark: null,
+    });
+  });
+  if (status === 'redeemed') {
+    const bonus = text(e.benefit_type) === 'free_installment' ? toNumber(e.benefit_value) * monthly : 0;
+    out.push({
+      key: `scheme:${id}:redeemed`,
+      date: '',
+      type: 'Scheme',
+      amount: Math.round((paid + bonus) * 100) / 100,
+      description: `Scheme Redeemed to Advance (${scheme})`,
+      ref: id,
+      status: null,
+      mark: null,
+    });
+  }
+  return out;
 }
 
 export type HistoryTab = 'all' | 'sales' | 'transactions';

@@ -5,6 +5,7 @@ import { Dialog } from '../components/Dialog';
 import { InvoicePage, PAGE_ID } from '../invoice/InvoicePage';
 import type { BillView } from '../invoice/types';
 import { notify } from '../lib/notify';
+import { sendWhatsApp } from '../lib/whatsapp';
 import { useStore } from '../lib/store';
 import { businessProfileGaps, gapsText } from '../shell/printSettings';
 import { settingsStore } from '../shell/settingsStore';
@@ -82,6 +83,7 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
   const [billPrinter, setBillPrinter] = useState(() => recall(BILL_PRINTER_KEY) ?? '');
   const [busy, setBusy] = useState<'print' | 'pdf' | 'textPdf' | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [sharing, setSharing] = useState(false);
   const preview = useRef<HTMLDivElement>(null);
   const go = useGuardedNavigate();
   const closeRef = useRef(onClose);
@@ -130,6 +132,19 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
       setError(text === T.noCanvas ? text : `${kind === 'pdf' ? T.pdfFailed : T.couldNotPrint}${text}`);
     } finally {
       setBusy(null);
+    }
+  };
+
+  const share = async () => {
+    if (!phone) {
+      setError(T.noPhone);
+      return;
+    }
+    setSharing(true);
+    try {
+      await sendWhatsApp(phone, shareText(bill, printSettings.shopName));
+    } finally {
+      setSharing(false);
     }
   };
 
@@ -238,19 +253,10 @@ function OpenPrintDialog({ onClose, snapshot }: PrintDialogProps) {
             </>
           )}
           {phone && (
-            <div>
-              <Button className="w-full" disabled title={T.whatsappNotReady}>
-                <MessageCircle size={16} />
-                {T.whatsapp}
-              </Button>
-              <p className="mt-1 text-[11px] text-slate-500">{T.whatsappNotReady}</p>
-              <textarea
-                readOnly
-                aria-label="WhatsApp message"
-                value={shareText(bill, printSettings.shopName)}
-                className="mt-1 h-28 w-full resize-none rounded-lg border border-slate-200 bg-slate-50 p-2 text-[11px] text-slate-600"
-              />
-            </div>
+            <Button disabled={sharing} onClick={() => void share()}>
+              <MessageCircle size={16} />
+              {T.whatsapp}
+            </Button>
           )}
           <ReceiptSection bill={bill} settings={printSettings} installed={printers.installed} ports={printers.ports} onPrinted={onClose} />
           <Button variant="ghost" onClick={onClose}>

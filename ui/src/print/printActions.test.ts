@@ -287,8 +287,13 @@ describe('shareText', () => {
     );
   });
 
-  it('leaves out a shop name not given yet and greets a customer without a name', () => {
-    const text = shareText(bill({ isQuotation: true, billNumber: '', customer: null }), '  ');
-    expect(text.split('\n').slice(0, 3)).toEqual(['Hello *Valued Customer*,', '', 'Here is your Estimate  summary:']);
+  it.each(['  ', undefined])('heads with the fixed shop name when none is set (%j) and greets a customer without a name', (shop) => {
+    const text = shareText(bill({ isQuotation: true, billNumber: '', customer: null }), shop);
+    expect(text.split('\n').slice(0, 4)).toEqual([
+      '*ORVENIL ZODIZEZUD* 🪙',
+      'Hello *Valued Customer*,',
+      '',
+      'Here is your Estimate  summary:',
+    ]);
   });
 });

@@ -1,14 +1,13 @@
 import { formatIndian, toNumber } from '../lib/format';
+import { shopLabel } from '../lib/whatsapp/texts';
 import type { BillView } from '../invoice/types';
 import { shortDate } from '../invoice/values';
 
 /** The WhatsApp message that sends a customer the summary of their bill. */
 export function shareText(bill: BillView, shopName: string | undefined, now: Date = new Date()): string {
-  const shop = (shopName ?? '').trim();
   const number = bill.billNumber.trim();
   return [
-    // A shop that has not given its name yet sends no heading rather than a sample one.
-    ...(shop ? [`*${shop.toUpperCase()}* 🪙`] : []),
+    `*${shopLabel(shopName).toUpperCase()}* 🪙`,
     `Hello *${bill.customer?.name?.trim() || 'Valued Customer'}*,`,
     '',
     `Here is your ${bill.isQuotation ? 'Estimate' : 'Invoice'} ${number ? `#${number}` : ''} summary:`,

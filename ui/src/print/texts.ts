@@ -32,7 +32,6 @@ export const T = {
   savedPdf: 'Saved PDF to: ',
   pdfDownloaded: 'PDF Downloaded Successfully',
   noPhone: 'Customer phone number is missing.',
-  whatsappNotReady: 'The WhatsApp sender is not set up yet: copy the message below and send it from WhatsApp.',
   printServiceDown: 'Printing is not set up on this computer: the print service is not running.',
   receiptSection: 'POS Thermal Receipt Printer (58 / 80 mm)',
   noReceiptPrinters: onWindows

@@ -6,6 +6,9 @@ export const fullPermissions: PermissionMap = {
   billing: { view: true, create: true, edit: true, delete: true },
   inventory: { view: true, create: true, edit: true, delete: true },
   customers: { view: true, create: true, edit: true, delete: true },
+  girvi: { view: true, create: true, edit: true },
+  schemes: { view: true, create: true, edit: true, redeem: true },
+  credit_payments: { view: true, collect: true },
   reports: { view: true, export: true },
   settings: { view: true, edit: true },
 };
@@ -14,6 +17,9 @@ export const readOnlyPermissions: PermissionMap = {
   billing: { view: true, create: false, edit: false, delete: false },
   inventory: { view: true, create: false, edit: false, delete: false },
   customers: { view: true, create: false, edit: false, delete: false },
+  girvi: { view: false, create: false, edit: false },
+  schemes: { view: false, create: false, edit: false, redeem: false },
+  credit_payments: { view: false, collect: false },
   reports: { view: false, export: false },
   settings: { view: false, edit: false },
 };

@@ -20,6 +20,7 @@ import { summaryFigures } from './billSummary';
 import { registerDeskGuard, saveDraftNow } from './deskActions';
 import { openPrintPreview } from '../../print/printPreview';
 import { BillSavedDialog } from './BillSavedDialog';
+import { BirthdayBanner } from './BirthdayBanner';
 import type { SavedBill } from './finalSave';
 import { PaymentDialog } from './PaymentDialog';
 import { preselectedSalesPerson } from './deskData';
@@ -201,6 +202,8 @@ export default function BillingDesk() {
         </div>
         <RateBadge today={rates.today} onOpen={() => setRatesOpen(true)} />
       </div>
+
+      <BirthdayBanner />
 
       {bill.editingBill && (
         <div className="flex items-center justify-between gap-3 rounded-lg border border-amber-300 bg-amber-50 px-4 py-2 text-sm text-amber-900" role="status">

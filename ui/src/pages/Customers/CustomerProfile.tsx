@@ -1,5 +1,6 @@
 import billsSql from '@sql/customers/bills_of_customer.sql?raw';
 import girviSql from '@sql/customers/girvi_of_customer.sql?raw';
+import schemesSql from '@sql/customers/schemes_of_customer.sql?raw';
 import urdSql from '@sql/customers/urd_of_customer.sql?raw';
 import { ArrowLeft, Ban, FileSpreadsheet, FileText, Loader2, Pencil, Trash2, Undo2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
@@ -59,9 +60,14 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
   const read = useCallback(async (id: string) => {
     setLoad({ state: 'loading' });
     try {
-      const [bills, urds, girvis] = await Promise.all([dbQuery(billsSql, [id]), dbQuery(urdSql, [id]), dbQuery(girviSql, [id])]);
+      const [bills, urds, girvis, schemes] = await Promise.all([
+        dbQuery(billsSql, [id]),
+        dbQuery(urdSql, [id]),
+        dbQuery(girviSql, [id]),
+        dbQuery(schemesSql, [id]),
+      ]);
       const rows = new Map(bills.map((b) => [String(b.id), b as unknown as ReturnBillRow]));
-      setLoad({ state: 'ready', entries: buildHistory(bills, urds, girvis), remaining: totalRemaining(bills), bills: rows });
+      setLoad({ state: 'ready', entries: buildHistory(bills, urds, girvis, schemes), remaining: totalRemaining(bills), bills: rows });
     } catch (e) {
       setLoad({ state: 'failed', error: e instanceof Error ? e.message : String(e) });
     }
@@ -186,7 +192,7 @@ export function CustomerProfile({ customer, onBack, onEdit, onDelete }: Customer
             <Detail label="Phone">
               <span className="flex items-center gap-2">
                 {customer.phone || T.na}
-                {customer.phone && <WhatsAppButton name={customer.name} />}
+                {customer.phone && <WhatsAppButton name={customer.name} phone={customer.phone} />}
               </span>
             </Detail>
             <Detail label="Email">{customer.email ?? T.na}</Detail>

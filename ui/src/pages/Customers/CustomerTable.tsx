@@ -94,7 +94,7 @@ function CustomerRow({ c, index, onOpen }: { c: Customer; index: number; onOpen:
       </td>
       <td className="px-4">
         <div className="flex min-w-0 items-center gap-2">
-          {c.phone && <WhatsAppButton name={c.name} />}
+          {c.phone && <WhatsAppButton name={c.name} phone={c.phone} />}
           <div className="min-w-0 leading-tight">
             <div className="truncate text-slate-700 tabular-nums">{c.phone || '—'}</div>
             {c.email && <div className="truncate text-xs text-slate-400">{c.email}</div>}

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { ArrowDownLeft, ArrowUpRight, FileText, Landmark, Recycle, RotateCcw } from 'lucide-react';
+import { ArrowDownLeft, ArrowUpRight, FileText, Landmark, PiggyBank, Recycle, RotateCcw } from 'lucide-react';
 import { amountSign, historyDate, type HistoryEntry, type HistoryType } from '../../lib/customerHistory';
 import { formatMoney } from '../../lib/format';
 
@@ -10,6 +10,7 @@ const LOOK: Record<HistoryType, { icon: typeof ArrowUpRight; tint: string }> = {
   Payment: { icon: ArrowDownLeft, tint: 'bg-emerald-100 text-emerald-700' },
   URD: { icon: Recycle, tint: 'bg-amber-100 text-amber-700' },
   Girvi: { icon: Landmark, tint: 'bg-violet-100 text-violet-700' },
+  Scheme: { icon: PiggyBank, tint: 'bg-teal-100 text-teal-700' },
 };
 
 /** The profile's entries, newest first, as they were handed in; `actions` adds buttons to an entry. */
@@ -44,10 +45,14 @@ export function HistoryList({ entries, actions }: { entries: readonly HistoryEnt
                 {e.status && <span className="capitalize">{e.status.replaceAll('_', ' ')}</span>}
               </div>
             </div>
-            <span className={`shrink-0 font-semibold tabular-nums ${sign === '' ? 'text-ink' : 'text-emerald-600'}`}>
-              {sign}
-              {formatMoney(e.amount)}
-            </span>
+            {e.memo ? (
+              <span className="shrink-0 text-xs text-slate-400">No payment</span>
+            ) : (
+              <span className={`shrink-0 font-semibold tabular-nums ${sign === '' ? 'text-ink' : 'text-emerald-600'}`}>
+                {sign}
+                {formatMoney(e.amount)}
+              </span>
+            )}
             {actions && <span className="flex w-44 shrink-0 justify-end gap-1">{actions(e)}</span>}
           </li>
         );

@@ -1,22 +1,33 @@
 import { MessageCircle } from 'lucide-react';
+import { useState } from 'react';
+import { greetingText, sendWhatsApp } from '../../lib/whatsapp';
 import { T } from './texts';
 
-/**
- * Where the greeting ("Hello <name>, greetings from …") will be sent once WhatsApp messaging is
- * set up; until then the button shows, switched off, with the reason as its tooltip.
- */
-export function WhatsAppButton({ name }: { name: string }) {
+/** Sends the customer the shop's greeting on WhatsApp. */
+export function WhatsAppButton({ name, phone }: { name: string; phone: string }) {
+  const [sending, setSending] = useState(false);
+  const send = async () => {
+    setSending(true);
+    try {
+      await sendWhatsApp(phone, greetingText(name));
+    } finally {
+      setSending(false);
+    }
+  };
   return (
-    <span title={T.whatsappNotReady} onClick={(e) => e.stopPropagation()} className="inline-flex">
-      <button
-        type="button"
-        disabled
-        aria-label={`${T.whatsapp} to ${name}`}
-        className="inline-flex h-7 w-7 cursor-not-allowed items-center justify-center rounded-full bg-emerald-50 text-emerald-600/50"
-      >
-        <MessageCircle size={15} aria-hidden />
-      </button>
-      <span className="sr-only">{T.whatsappNotReady}</span>
-    </span>
+    <button
+      type="button"
+      title={T.whatsapp}
+      aria-label={`${T.whatsapp} to ${name}`}
+      disabled={sending}
+      onClick={(e) => {
+        // The row opens the profile on a click; this one only sends.
+        e.stopPropagation();
+        void send();
+      }}
+      className="inline-flex h-7 w-7 items-center justify-center rounded-full bg-emerald-50 text-emerald-600 hover:bg-emerald-100 disabled:text-emerald-600/50"
+    >
+      <MessageCircle size={15} aria-hidden />
+    </button>
   );
 }

@@ -19,7 +19,6 @@ export const T = {
   points: (n: number) => `${n.toLocaleString('en-IN')} pts`,
 
   whatsapp: 'Send WhatsApp greeting',
-  whatsappNotReady: 'WhatsApp sending is not set up yet.',
 
   // dialog
   createTitle: 'Create New Customer Profile',

@@ -20,7 +20,7 @@ describe('searchSections', () => {
   const groups = (text: string) => searchSections(text).map((g) => g.group);
 
   it('keeps every section, in its group, for an empty search', () => {
-    expect(ids('  ')).toHaveLength(15);
+    expect(ids('  ')).toHaveLength(16);
     expect(groups('')).toEqual(['Business', 'Billing', 'Inventory', 'Communication', 'Workspace', 'Data & security', 'System']);
   });
 

@@ -7,6 +7,7 @@ export type SectionId =
   | 'labels'
   | 'gst'
   | 'credit'
+  | 'girvi'
   | 'rates'
   | 'stock'
   | 'whatsapp'
@@ -47,10 +48,12 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
     'printer label tag barcode qr tsc tvs argox zebra tspl zpl thermal escpos sticker sheet dumbbell'),
   section('Billing', 'gst', 'Tax (GST)', 'Which parts of a bill are taxed, rates, and old-gold treatment.', 'gst tax cgst sgst igst rate making old gold'),
   section('Billing', 'credit', 'Credit policy', 'Credit limits, due days and high-value alerts.', 'credit khata limit due days overdue'),
+  section('Billing', 'girvi', 'Girvi (gold loans)', 'Money-lending licence and the interest ceiling for pledges.',
+    'girvi pledge pawn loan licence lending interest ceiling'),
   section('Billing', 'rates', 'Live rates', "Where the billing desk reads the day's gold and silver rates.", 'live rate bullion gold silver sheet feed dealer'),
   section('Inventory', 'stock', 'Stock tracking', 'Track pieces by tag/QR or metal by weight, and how stock is shown.',
     'inventory stock piece qr barcode metal pool weight'),
-  section('Communication', 'whatsapp', 'WhatsApp', 'Bill messages and payment reminders on WhatsApp.', 'whatsapp message meta api reminder'),
+  section('Communication', 'whatsapp', 'WhatsApp', 'How bills, reminders and wishes are sent on WhatsApp.', 'whatsapp message meta api reminder'),
   section('Workspace', 'shortcuts', 'Keyboard shortcuts', 'Single-key shortcuts for the busiest screens.', 'keyboard shortcut hotkey keys'),
   section('Workspace', 'users', 'Users & roles', 'Staff logins, PINs and what each role can do.', 'users staff roles permission pin employee'),
   section('Workspace', 'connect', 'Phone app', 'Use a phone on the shop Wi-Fi as a barcode scanner.', 'mobile phone app scanner pair connect'),

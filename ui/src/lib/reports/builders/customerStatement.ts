@@ -9,7 +9,7 @@ import { isEstimateBill, isReturnedBill, parseExchangeList } from '../../billTyp
 import type { BuildControl, ReportDocument, ReportRow, ReportTable } from '../document';
 import { dayOf, daysBetween, inRange, num, periodLabel, r2, r3, readJson, readList, stamp, text } from '../helpers';
 import { reader, type BuilderDeps } from './deps';
-import { loanPosition } from './girviPosition';
+import { loanPosition } from '../../girvi/position';
 import { billLines, exchangeEntryValue, itemColumns, itemRow, lineSums } from './lines';
 import { modeLabel, readReceipts } from './receipts';
 

@@ -1,4 +1,4 @@
-import { ACTION_COLUMNS, PERMISSION_GRID, gridAction, type RoleMap } from './roleGrid';
+import { ACTION_COLUMNS, PERMISSION_GRID, actionLabel, gridAction, otherActions, type RoleMap } from './roleGrid';
 import { T } from './texts';
 
 function CellSwitch({ label, hint, checked, disabled, onChange }: { label: string; hint: string; checked: boolean; disabled: boolean; onChange: (on: boolean) => void }) {
@@ -35,6 +35,9 @@ export function RoleGrid({ roleName, map, disabled, onToggle }: { roleName: stri
                 {c.label}
               </th>
             ))}
+            <th scope="col" className="px-3 py-2.5 text-left">
+              {T.moreActions}
+            </th>
           </tr>
         </thead>
         <tbody className="divide-y divide-slate-100">
@@ -66,6 +69,22 @@ export function RoleGrid({ roleName, map, disabled, onToggle }: { roleName: stri
                   </td>
                 );
               })}
+              <td className="px-3 py-2.5">
+                <span className="flex flex-wrap gap-x-4 gap-y-1.5">
+                  {otherActions(m).map((a) => (
+                    <span key={a.action} className="inline-flex items-center gap-2 text-xs text-slate-600">
+                      <CellSwitch
+                        label={`${m.label}: ${actionLabel(a.action)}`}
+                        hint={a.allows}
+                        checked={map[m.module]?.[a.action] === true}
+                        disabled={disabled}
+                        onChange={(on) => onToggle(m.module, a.action, on)}
+                      />
+                      {actionLabel(a.action)}
+                    </span>
+                  ))}
+                </span>
+              </td>
             </tr>
           ))}
         </tbody>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { grantedCount, PERMISSION_GRID, readRoleMap, withCell } from './roleGrid';
+import { ACTION_COLUMNS, actionLabel, grantedCount, otherActions, PERMISSION_GRID, readRoleMap, withCell } from './roleGrid';
 
 const cells = PERMISSION_GRID.flatMap((m) => m.actions.map((a) => `${m.module}.${a.action}`));
 const on = (map: ReturnType<typeof readRoleMap>) =>
@@ -11,7 +11,7 @@ describe('readRoleMap', () => {
     ['JSON text', '{"urd": {"manage": true}, "customers": {"create": true, "delete": true}}', ['customers.create', 'customers.delete', 'urd.manage']],
     ['a text "true" does not grant', { billing: { delete: 'true' } }, []],
     ['a 1 does not grant', { billing: { delete: 1 } }, []],
-    ['unknown modules and actions are dropped', { girvi: { view: true }, billing: { refund: true, view: true } }, ['billing.view']],
+    ['unknown modules and actions are dropped', { repairs: { view: true }, billing: { refund: true, view: true } }, ['billing.view']],
     ['a module that is not an object', { billing: true }, []],
     ['malformed JSON', '{"billing":', []],
     ['a list', '[1]', []],
@@ -31,5 +31,19 @@ describe('withCell', () => {
     expect(on(after).sort()).toEqual(['billing.create', 'billing.delete']);
     expect(on(before)).toEqual(['billing.create']);
     expect(grantedCount(withCell(after, 'billing', 'create', false))).toBe(1);
+  });
+});
+
+describe('the customer-finance permissions', () => {
+  it('read from a stored cashier map and show their own columns', () => {
+    const map = readRoleMap({ schemes: { view: true, edit: true, redeem: false }, credit_payments: { collect: true } });
+    expect(on(map).sort()).toEqual(['credit_payments.collect', 'schemes.edit', 'schemes.view']);
+    expect(map.girvi).toEqual({ view: false, create: false, edit: false });
+    // Four shared columns; an area's own actions are listed by name in the last one.
+    expect(ACTION_COLUMNS.map((c) => c.action)).toEqual(['view', 'create', 'edit', 'delete']);
+    const schemes = PERMISSION_GRID.find((m) => m.module === 'schemes')!;
+    expect(otherActions(schemes).map((a) => actionLabel(a.action))).toEqual(['Redeem']);
+    const billing = PERMISSION_GRID.find((m) => m.module === 'billing')!;
+    expect(otherActions(billing).map((a) => actionLabel(a.action))).toEqual(['Approve credit']);
   });
 });

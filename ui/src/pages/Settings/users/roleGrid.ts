@@ -63,6 +63,36 @@ export const PERMISSION_GRID: readonly GridModule[] = [
     actions: [{ action: 'manage', allows: 'Buy old gold and update its stock' }],
   },
   {
+    module: 'girvi',
+    label: 'Girvi',
+    about: 'Gold loans against pledged jewellery',
+    actions: [
+      { action: 'view', allows: 'See loans, pawn tickets and receipts' },
+      { action: 'create', allows: 'Lend against pledged jewellery (new loans)' },
+      { action: 'edit', allows: 'Take loan repayments and give pledged jewellery back' },
+    ],
+  },
+  {
+    module: 'schemes',
+    label: 'Saving schemes',
+    about: 'Monthly gold saving schemes',
+    actions: [
+      { action: 'view', allows: 'See schemes and who is enrolled' },
+      { action: 'create', allows: 'Set up schemes and enrol customers' },
+      { action: 'edit', allows: 'Take monthly instalments' },
+      { action: 'redeem', allows: "Pay a completed scheme into the customer's advance" },
+    ],
+  },
+  {
+    module: 'credit_payments',
+    label: 'Credit (udhaari)',
+    about: 'What customers still owe on their bills',
+    actions: [
+      { action: 'view', allows: 'See who owes what, their ledgers and exports' },
+      { action: 'collect', allows: 'Take payments toward what customers owe' },
+    ],
+  },
+  {
     module: 'reports',
     label: 'Reports',
     about: 'Sales, stock and tax reports',
@@ -94,21 +124,31 @@ export const PERMISSION_GRID: readonly GridModule[] = [
   },
 ];
 
-/** The grid's columns: every action, in the order they first appear. */
-export const ACTION_COLUMNS: readonly { action: string; label: string }[] = (() => {
-  const labels: Record<string, string> = {
-    view: 'View',
-    create: 'Create',
-    edit: 'Edit',
-    delete: 'Delete',
-    manage: 'Manage',
-    export: 'Export',
-    approve_credit: 'Approve credit',
-  };
-  const seen: string[] = [];
-  for (const m of PERMISSION_GRID) for (const a of m.actions) if (!seen.includes(a.action)) seen.push(a.action);
-  return seen.map((action) => ({ action, label: labels[action] ?? action }));
-})();
+const ACTION_LABELS: Record<string, string> = {
+  view: 'View',
+  create: 'Create',
+  edit: 'Edit',
+  delete: 'Delete',
+  manage: 'Manage',
+  export: 'Export',
+  approve_credit: 'Approve credit',
+  redeem: 'Redeem',
+  collect: 'Collect',
+};
+
+export const actionLabel = (action: string): string => ACTION_LABELS[action] ?? action;
+
+/** The actions most areas share get a column each; the rest sit, named, in one last column. */
+const SHARED_ACTIONS = ['view', 'create', 'edit', 'delete'] as const;
+
+export const ACTION_COLUMNS: readonly { action: string; label: string }[] = SHARED_ACTIONS.map((action) => ({
+  action,
+  label: actionLabel(action),
+}));
+
+/** An area's actions that have no column of their own, in the area's order. */
+export const otherActions = (m: GridModule): readonly GridAction[] =>
+  m.actions.filter((a) => !(SHARED_ACTIONS as readonly string[]).includes(a.action));
 
 export function gridAction(module: string, action: string): GridAction | undefined {
   return PERMISSION_GRID.find((m) => m.module === module)?.actions.find((a) => a.action === action);

@@ -76,6 +76,7 @@ export const T = {
   permissions: 'Permissions',
   module: 'Area',
   notApplicable: 'Not used here',
+  moreActions: 'More',
   roleIdNote: (id: string) => `Stored as "${id}" on each user.`,
   builtIn: 'Built-in',
   adminRoleNote: 'Super Admins hold this role. It must keep at least one permission.',

@@ -1,5 +1,5 @@
-import { parseStoredDate } from '../../customerHistory';
-import { num, r2, readList } from '../helpers';
+import { parseStoredDate } from '../customerHistory';
+import { num, r2, readList } from '../reports/helpers';
 
 /** Where a pledge loan stands at a moment: principal still owed, interest accrued and not paid. */
 export interface LoanPosition {
@@ -14,7 +14,8 @@ const DAY_MS = 86_400_000;
 /**
  * Interest runs on the principal outstanding between repayments, in whole days at 30 days a
  * month: simple P × r × m, or compound (P + I) × ((1 + r)^m − 1). A repayment takes its interest
- * part off the interest (what exceeds it is lost) and its principal part off the principal.
+ * part off the interest (what exceeds it is lost) and its principal part off the principal; once
+ * the principal is 0 nothing more accrues. A payments text that does not parse counts as none.
  */
 export function loanPosition(
   principal: unknown,
@@ -33,6 +34,7 @@ export function loanPosition(
   let last = parseStoredDate(pledgeDate)?.getTime() ?? Number.NaN;
 
   const accrueTo = (at: number) => {
+    // No readable pledge date: interest counts from the first date known.
     if (Number.isNaN(last)) {
       last = at;
       return;
@@ -42,6 +44,7 @@ export function loanPosition(
       const months = days / 30;
       interest += compound ? (p + interest) * ((1 + r) ** months - 1) : p * r * months;
     }
+    // An entry dated before the last accrual never moves it back.
     if (at > last) last = at;
   };
 
@@ -65,4 +68,26 @@ export function loanPosition(
     totalInterestPaid: r2(interestPaid),
     totalPrincipalPaid: r2(principalPaid),
   };
+}
+
+export type PaymentType = 'interest' | 'principal' | 'both';
+
+export interface PaymentSplit {
+  interestCovered: number;
+  principalCovered: number;
+}
+
+/**
+ * How a repayment divides: "interest" all to interest, "principal" all to principal, "both" the
+ * accrued interest first and the rest to principal (all to interest when it does not exceed the
+ * interest). Parts are to the paisa and add up to the amount.
+ */
+export function splitPayment(type: PaymentType, amount: number, accrued: number): PaymentSplit {
+  const a = r2(amount);
+  if (type === 'principal') return { interestCovered: 0, principalCovered: a };
+  if (type === 'both' && a > r2(accrued)) {
+    const toInterest = r2(Math.max(0, accrued));
+    return { interestCovered: toInterest, principalCovered: r2(a - toInterest) };
+  }
+  return { interestCovered: a, principalCovered: 0 };
 }

@@ -1,0 +1,2 @@
+-- needs: girvi.edit
+UPDATE girvi SET status = 'closed' WHERE id = ?1 AND status IN ('active', 'defaulted')

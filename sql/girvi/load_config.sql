@@ -1,0 +1,2 @@
+-- needs: girvi.view
+SELECT value FROM shop_config WHERE key = 'girvi_config'

@@ -1,0 +1,2 @@
+-- needs: schemes.view
+SELECT * FROM schemes ORDER BY created_at DESC

@@ -1,0 +1,2 @@
+-- needs: customers.view
+SELECT status, checked_at FROM whatsapp_numbers WHERE phone = ?1
