@@ -58,7 +58,8 @@ function AgingRing({ summary }: { summary: Summary }) {
         {summary.aging.map((s) => (
           <li key={s.label} className="flex items-center gap-1.5">
             <span aria-hidden className="h-2.5 w-2.5 shrink-0 rounded-full" style={{ background: s.color }} />
-            <span className="truncate text-slate-600">{s.label}</span>
+            {/* A long label wraps rather than losing its days on a small screen. */}
+            <span className="min-w-0 leading-tight text-slate-600">{s.label}</span>
             <span className="ml-auto pl-1 font-medium whitespace-nowrap text-slate-800 tabular-nums">{formatMoney(s.amount)}</span>
           </li>
         ))}
