@@ -3,7 +3,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { binary, catalogueRows, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
 
 // The credit payments screen on a small seeded shop, with a customer of our own who owes on three
 // bills: ₹5,000 (oldest), ₹6,000 and ₹9,000. A collection of ₹15,000 settles the two oldest and
@@ -12,7 +12,6 @@ import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, 
 const PIN = '2580';
 const NULL = '__SQL_NULL__';
 const artifacts = join(repoRoot, 'build', 'test-results');
-const sql = (name: string) => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
 const CUSTOMER = 'cust_cr_1';
 
 let server: Server;
@@ -22,16 +21,9 @@ let token: string;
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 
-async function query(name: string, params: string[]): Promise<Record<string, any>[]> {
-  const r = await call('db_query', { token, query: sql(name), paramsList: params });
-  if (!r.ok) throw new Error(`${name}: ${r.error}`);
-  return r.value;
-}
+const query = (name: string, params: string[]) => catalogueRows(server, token, name, params);
 
-async function execute(name: string, params: string[]) {
-  const r = await call('db_execute', { token, query: sql(name), paramsList: params });
-  expect(r, name).toEqual({ ok: true, value: 1 });
-}
+const execute = (name: string, params: string[]) => catalogueWrite(server, token, name, params);
 
 const dayAgo = (days: number) => localDay(new Date(Date.now() - days * 86_400_000));
 const typed = (iso: string) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;

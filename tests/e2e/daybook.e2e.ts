@@ -1,9 +1,9 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { binary, catalogueRows, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
 
 // The day book on a small seeded shop (older bills) with today's bills made here: two pieces
 // sold on tax invoices, an estimate, a draft.
@@ -11,7 +11,6 @@ import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, 
 const PIN = '2580';
 const NULL = '__SQL_NULL__';
 const artifacts = join(repoRoot, 'build', 'test-results');
-const sql = (name: string) => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
 
 let server: Server;
 let browser: Awaited<ReturnType<typeof launchBrowser>>;
@@ -20,16 +19,9 @@ let token: string;
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 
-async function query(name: string, params: string[]): Promise<Record<string, any>[]> {
-  const r = await call('db_query', { token, query: sql(name), paramsList: params });
-  if (!r.ok) throw new Error(`${name}: ${r.error}`);
-  return r.value;
-}
+const query = (name: string, params: string[]) => catalogueRows(server, token, name, params);
 
-async function execute(name: string, params: string[]) {
-  const r = await call('db_execute', { token, query: sql(name), paramsList: params });
-  expect(r, name).toEqual({ ok: true, value: 1 });
-}
+const execute = (name: string, params: string[]) => catalogueWrite(server, token, name, params);
 
 async function addPiece(id: string, sku: string, name: string) {
   await execute('items/insert', [id, sku, sku, name, 'Gold', 'Bangle', 'Gold', '22K', '10', '0', '10', '9.16', 'per_gram', '500', '7113', NULL, '60000', '0', NULL, NULL]);

@@ -3,7 +3,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { binary, catalogueSql, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
 
 // Girvi on a tiny seeded shop: a pledge opened 45 days back at 2 % a month (₹300 accrued), a
 // "both" repayment of ₹5,000, its receipt and the pawn ticket saved as PDFs, then the release.
@@ -11,7 +11,6 @@ import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, 
 const PIN = '2580';
 const NULL = '__SQL_NULL__';
 const artifacts = join(repoRoot, 'build', 'test-results');
-const sql = (name: string) => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
 
 let server: Server;
 let browser: Awaited<ReturnType<typeof launchBrowser>>;
@@ -21,10 +20,10 @@ let receipt = '';
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 const execute = async (name: string, params: string[], as = token) => {
-  const r = await call('db_execute', { token: as, query: sql(name), paramsList: params });
+  const r = await call('db_execute', { token: as, query: catalogueSql(name), paramsList: params });
   expect(r, name).toEqual({ ok: true, value: 1 });
 };
-const query = async (name: string, params: string[], as = token) => call('db_query', { token: as, query: sql(name), paramsList: params });
+const query = async (name: string, params: string[], as = token) => call('db_query', { token: as, query: catalogueSql(name), paramsList: params });
 
 const daysAgo = (n: number) => {
   const d = new Date();
@@ -182,7 +181,7 @@ describe('girvi in a browser', () => {
     expect(saved.ok, saved.error).toBe(true);
     const cashier = (await call('login', { employeeId: 'C9', pin: '1357' })).value.token;
     expect(await query('girvi/page', ['active', '', '50', '0'], cashier)).toMatchObject({ ok: false, error: 'PERMISSION_DENIED: Your role does not allow this.' });
-    const r = await call('db_execute', { token: cashier, query: sql('girvi/insert'), paramsList: ['grv_1', 'R-000001', 'cust_gv_1', 'Ring', '1', '1', 'simple', '2', 'monthly', localDay(), '', ''] });
+    const r = await call('db_execute', { token: cashier, query: catalogueSql('girvi/insert'), paramsList: ['grv_1', 'R-000001', 'cust_gv_1', 'Ring', '1', '1', 'simple', '2', 'monthly', localDay(), '', ''] });
     expect(r).toMatchObject({ ok: false, error: 'PERMISSION_DENIED: Your role does not allow this.' });
     const pay = await call('secure_girvi_payment', { token: cashier, loanId: 'grv_1', amount: 10, type: 'interest', interestCovered: 10, principalCovered: 0, notes: '', requestId: 'y' });
     expect(pay).toMatchObject({ ok: false, error: 'UNAUTHORIZED_IPC_CALL: You do not have permission to record girvi payments.' });

@@ -3,7 +3,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { binary, catalogueRows, catalogueSql, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
 
 // A saving scheme from start to end on a small seeded shop: a 3-month ₹5,000 scheme with one
 // free month, a customer enrolled, three instalments collected (each with its receipt), the
@@ -13,7 +13,6 @@ import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPa
 const PIN = '2580';
 const NULL = '__SQL_NULL__';
 const artifacts = join(repoRoot, 'build', 'test-results');
-const sql = (name: string) => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
 const CUSTOMER = 'Meera Schemewala';
 const CUSTOMER_ID = 'cust_sch_e2e_1';
 const SCHEME = 'Swarna Trio 3';
@@ -24,11 +23,7 @@ let page: Page;
 let token: string;
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
-async function query(name: string, params: string[]): Promise<Record<string, any>[]> {
-  const r = await call('db_query', { token, query: sql(name), paramsList: params });
-  if (!r.ok) throw new Error(`${name}: ${r.error}`);
-  return r.value;
-}
+const query = (name: string, params: string[]) => catalogueRows(server, token, name, params);
 const advance = async () => Number((await query('customers/by_id', [CUSTOMER_ID]))[0]!.advance_balance ?? 0);
 const route = () => new URL(page.url()).hash.replace(/^#/, '') || '/';
 const dialog = (name: string | RegExp) => page.getByRole('dialog', { name });
@@ -52,7 +47,7 @@ beforeAll(async () => {
   await recordTodaysRates(server, token);
   const made = await call('db_execute', {
     token,
-    query: sql('customers/insert'),
+    query: catalogueSql('customers/insert'),
     paramsList: [CUSTOMER_ID, CUSTOMER, '9822200011', NULL, 'Laxmi Road', 'Pune', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL],
   });
   expect(made).toEqual({ ok: true, value: 1 });

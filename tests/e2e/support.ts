@@ -177,6 +177,22 @@ export async function ipcCall(server: Server, name: string, args: Record<string,
   return JSON.parse(res.body) as IpcAnswer;
 }
 
+/** The text of a catalogue statement ("credit/debtors"), sent unchanged as a screen sends it. */
+export const catalogueSql = (name: string): string => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
+
+/** The rows a catalogue statement reads for the holder of `token`; a refusal fails with its text. */
+export async function catalogueRows(server: Server, token: string, name: string, params: unknown[] = []): Promise<Record<string, any>[]> {
+  const r = await ipcCall(server, 'db_query', { token, query: catalogueSql(name), paramsList: params });
+  if (!r.ok) throw new Error(`${name}: ${r.error}`);
+  return r.value;
+}
+
+/** Runs a catalogue statement that must change exactly one row. */
+export async function catalogueWrite(server: Server, token: string, name: string, params: unknown[]): Promise<void> {
+  const r = await ipcCall(server, 'db_execute', { token, query: catalogueSql(name), paramsList: params });
+  if (!r.ok || r.value !== 1) throw new Error(`${name} changed ${r.ok ? r.value : 'nothing'}: ${r.error ?? ''}`);
+}
+
 /** Sends `request` byte for byte (duplicate headers and all) and reads until the server closes. */
 export function rawExchange(port: number, request: string | Buffer, timeoutMs = 10_000): Promise<string> {
   return new Promise((resolveText, reject) => {
