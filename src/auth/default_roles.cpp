@@ -10,14 +10,17 @@ using Json = nlohmann::json;
 // Whoever bills also finds, adds and corrects customers at the desk (the customer field reads the
 // customer list, and a new customer is created from it); only a manager deletes them. The counter
 // also takes scheme instalments and collects what customers owe; lending against pledged
-// jewellery, opening schemes and paying a scheme out into the advance are a manager's.
+// jewellery, opening schemes and paying a scheme out into the advance are a manager's. The counter
+// takes in repairs and hands them back; buying from vendors and giving metal to karigars are a
+// manager's.
 Json cashier_map() {
   return {{"billing", {{"create", true}}},
           {"inventory", {{"edit", true}}},
           {"urd", {{"manage", true}}},
           {"customers", {{"view", true}, {"create", true}, {"edit", true}}},
           {"schemes", {{"view", true}, {"edit", true}}},
-          {"credit_payments", {{"view", true}, {"collect", true}}}};
+          {"credit_payments", {{"view", true}, {"collect", true}}},
+          {"repairs", {{"view", true}, {"create", true}, {"edit", true}}}};
 }
 
 Json manager_map() {
@@ -29,6 +32,8 @@ Json manager_map() {
   map["girvi"] = {{"view", true}, {"create", true}, {"edit", true}};
   map["schemes"]["create"] = true;
   map["schemes"]["redeem"] = true;
+  map["purchases"] = {{"view", true}, {"create", true}, {"edit", true}};
+  map["karigars"] = {{"view", true}, {"create", true}, {"edit", true}};
   return map;
 }
 
@@ -44,6 +49,9 @@ Json admin_map() {
       {"girvi", {{"view", true}, {"create", true}, {"edit", true}}},
       {"schemes", {{"view", true}, {"create", true}, {"edit", true}, {"redeem", true}}},
       {"credit_payments", {{"view", true}, {"collect", true}}},
+      {"purchases", {{"view", true}, {"create", true}, {"edit", true}}},
+      {"karigars", {{"view", true}, {"create", true}, {"edit", true}}},
+      {"repairs", {{"view", true}, {"create", true}, {"edit", true}}},
       {"reports", {{"view", true}, {"export", true}}},
       {"settings", {{"view", true}, {"edit", true}}},
       {"users", {{"view", true}}},

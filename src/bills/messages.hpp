@@ -140,6 +140,7 @@ inline constexpr const char* kHuidFormat = "A HUID is six letters and digits, fo
 // Delivery challans.
 inline constexpr const char* kChallanNeedsItems = "VALIDATION_ERROR: the challan needs a list of items.";
 inline constexpr const char* kChallanInsertError = "DC Insert Error: ";
+inline constexpr const char* kChallanPieceNotInStock = "VALIDATION_ERROR: {} is not in stock.";
 inline constexpr const char* kChallanSaved = "Delivery Challan securely saved and stock updated";
 inline constexpr const char* kChallanIssued = "Delivery Challan Issued";
 

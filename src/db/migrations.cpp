@@ -15,7 +15,7 @@ struct AddedColumn {
 };
 
 // Columns that older files lack, tested and added in this order.
-constexpr std::array<AddedColumn, 13> kAddedColumns = {{
+constexpr std::array<AddedColumn, 15> kAddedColumns = {{
     {"bills", "status", "TEXT DEFAULT 'final'"},
     {"bills", "sales_person_id", "TEXT"},
     {"customers", "referred_by", "TEXT"},
@@ -34,6 +34,9 @@ constexpr std::array<AddedColumn, 13> kAddedColumns = {{
     {"bills", "points_awarded", "INTEGER DEFAULT 0",
      "UPDATE bills SET points_awarded = CAST(total / 1000 AS INTEGER) WHERE bill_type = 'GST Invoice' AND "
      "COALESCE(status, 'final') = 'final' AND TRIM(COALESCE(customer_id, '')) <> '' AND total >= 1000"},
+    // Why the goods travel and what the shop noted, printed again with every copy of the challan.
+    {"delivery_challans", "purpose", "TEXT"},
+    {"delivery_challans", "notes", "TEXT"},
 }};
 
 struct TimestampColumn {
@@ -70,7 +73,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 28> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 29> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -103,6 +106,12 @@ constexpr std::array<SpeedIndex, 28> kSpeedIndexes = {{
     {"idx_urd_day", "urd_purchases", "date", "(date(date))"},
     {"idx_urd_number", "urd_purchases", "urd_number", "(CAST(substr(urd_number, 5) AS INTEGER))"},
     {"idx_urd_customer", "urd_purchases", "customer_id", "(customer_id)"},
+    // The URD register in number order with every column it filters, searches and sums, so its pages
+    // and cards read the index alone and only the rows shown are fetched.
+    {"idx_urd_register", "urd_purchases",
+     "urd_number,date,metal,status,customer_id,description,amount,net_weight,fine_weight,seller_id_ref",
+     "(CAST(substr(urd_number, 5) AS INTEGER), date, metal, status, urd_number, customer_id, description, amount, "
+     "net_weight, fine_weight, seller_id_ref)"},
     // Pieces in stock (COALESCE(status, 'in_stock') = 'in_stock') in category and name order,
     // and the stock list newest first.
     {"idx_items_in_stock", "items", "status,category,name", "(COALESCE(status, 'in_stock'), category, name)"},
@@ -170,6 +179,23 @@ constexpr std::array<const char*, 2> kCustomerFinance = {
     "json_type(permissions) = 'object' ELSE 0 END",
     "UPDATE roles SET permissions = json_insert(permissions, '$.girvi.view', json('true'), '$.girvi.create', "
     "json('true'), '$.girvi.edit', json('true'), '$.schemes.create', json('true'), '$.schemes.redeem', json('true')) "
+    "WHERE id IN ('manager', 'admin') AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' "
+    "ELSE 0 END",
+};
+
+// Purchases, karigar job work and repairs became permissions of their own: the stored roles gain
+// what the default roles now grant, once (the counter takes repairs; buying from vendors and
+// giving metal to karigars are a manager's). An action a map already names keeps its value, and a
+// shop that takes these away later keeps them away.
+constexpr int kTradeScreensVersion = 5;
+constexpr std::array<const char*, 2> kTradeScreens = {
+    "UPDATE roles SET permissions = json_insert(permissions, '$.repairs.view', json('true'), '$.repairs.create', "
+    "json('true'), '$.repairs.edit', json('true')) "
+    "WHERE id IN ('cashier', 'manager', 'admin') AND CASE WHEN json_valid(permissions) THEN "
+    "json_type(permissions) = 'object' ELSE 0 END",
+    "UPDATE roles SET permissions = json_insert(permissions, '$.purchases.view', json('true'), '$.purchases.create', "
+    "json('true'), '$.purchases.edit', json('true'), '$.karigars.view', json('true'), '$.karigars.create', "
+    "json('true'), '$.karigars.edit', json('true')) "
     "WHERE id IN ('manager', 'admin') AND CASE WHEN json_valid(permissions) THEN json_type(permissions) = 'object' "
     "ELSE 0 END",
 };
@@ -327,6 +353,18 @@ void migrate(Connection& conn) {
       throw;
     }
     exec_one(conn, "RELEASE customer_finance");
+  }
+  if (!recorded(conn, kTradeScreensVersion)) {
+    exec_one(conn, "SAVEPOINT trade_screens");
+    try {
+      for (const auto sql : kTradeScreens) exec_one(conn, sql);
+      record(conn, kTradeScreensVersion);
+    } catch (...) {
+      exec_one(conn, "ROLLBACK TO trade_screens");
+      exec_one(conn, "RELEASE trade_screens");
+      throw;
+    }
+    exec_one(conn, "RELEASE trade_screens");
   }
   add_speed_indexes(conn);
   add_customer_words(conn);

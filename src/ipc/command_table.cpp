@@ -11,6 +11,7 @@
 #include "auth/user_commands.hpp"
 #include "customers/birthday_commands.hpp"
 #include "finance/finance_commands.hpp"
+#include "trade/trade_commands.hpp"
 #include "devices/bullion/bullion_commands.hpp"
 #include "devices/printers/printer_commands.hpp"
 #include "bills/bill_commands.hpp"
@@ -62,6 +63,7 @@ CommandTable build_command_table() {
   devices::printers::register_printer_commands(table);
   customers::register_birthday_commands(table);
   finance::register_finance_commands(table);
+  trade::register_trade_commands(table);
   bills::register_bill_commands(table);
   backup::register_backup_commands(table);
   return table;

@@ -26,15 +26,20 @@ const MENU = [
   ['Settings', '/settings'],
 ] as const;
 
-// Screens that are built, with their own titles; the rest show the placeholder.
-const BUILT_SCREENS: Partial<Record<string, string>> = {
+// Each screen's own title.
+const SCREEN_TITLES: Record<(typeof MENU)[number][1], string> = {
   '/dashboard': 'Billing Dashboard',
   '/daybook': 'Day Book',
   '/inventory': 'Stock & Inventory',
   '/customers': 'Customer Directory',
+  '/karigars': 'Karigars',
   '/girvi': 'Girvi (Gold Loans)',
   '/schemes': 'Savings Schemes',
+  '/purchases': 'Purchases & Vendors',
   '/credit-payments': 'Credit Payments (Udhaari Jama)',
+  '/urd-register': 'URD Purchase Register',
+  '/delivery-challans': 'Delivery Challans',
+  '/repairs': 'Repairs & Services',
   '/analytics': 'Analytics & Insights',
   '/reports': 'Reports',
   '/settings': 'Settings',
@@ -121,9 +126,7 @@ describe('first run, sign-in and the frame, in a browser', () => {
     for (const [label, path] of MENU) {
       await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: label }).click();
       await expect.poll(() => route(page)).toBe(path);
-      const built = BUILT_SCREENS[path];
-      await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe(built ?? label);
-      expect(await page.getByText('This screen is not ready yet.').isVisible()).toBe(!built);
+      await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe(SCREEN_TITLES[path]);
       expect(await page.getByRole('link', { name: label }).getAttribute('aria-current')).toBe('page');
     }
     await page.screenshot({ path: join(artifacts, 'frame.png') });

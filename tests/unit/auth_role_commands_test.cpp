@@ -122,7 +122,7 @@ TEST_F(RoleCommands, BadInputIsRefusedAndNothingIsKept) {
     Json permissions;
     std::string error;
   } cases[] = {
-      {"unknown module", nullptr, "Helper", {{"karigars", {{"view", true}}}}, "Unknown permission module: karigars"},
+      {"unknown module", nullptr, "Helper", {{"hallmarking", {{"view", true}}}}, "Unknown permission module: hallmarking"},
       {"unknown action", nullptr, "Helper", {{"billing", {{"refund", true}}}}, "Unknown permission action: billing.refund"},
       {"action of another module", "cashier", "Cashier", {{"urd", {{"delete", true}}}},
        "Unknown permission action: urd.delete"},
@@ -246,6 +246,7 @@ TEST(KnownPermissions, CoverEverythingTheBackEndAsksAbout) {
       {"inventory", "edit"}, {"inventory", "delete"}, {"urd", "manage"},
       {"billing", "approve_credit"}, {"settings", "edit"},
       {"girvi", "edit"}, {"schemes", "edit"}, {"schemes", "redeem"}, {"credit_payments", "collect"},
+      {"purchases", "create"}, {"purchases", "edit"}, {"karigars", "edit"}, {"repairs", "edit"},
   };
   for (const auto& e : db::catalogue_entries()) {
     if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));

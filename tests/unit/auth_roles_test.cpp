@@ -17,13 +17,17 @@ namespace {
 const Json kCashier = Json::parse(R"({"billing": {"create": true}, "inventory": {"edit": true},
                                       "urd": {"manage": true}, "customers": {"view": true, "create": true, "edit": true},
                                       "schemes": {"view": true, "edit": true},
-                                      "credit_payments": {"view": true, "collect": true}})");
+                                      "credit_payments": {"view": true, "collect": true},
+                                      "repairs": {"view": true, "create": true, "edit": true}})");
 const Json kManager = Json::parse(R"({"billing": {"create": true, "edit": true, "delete": true},
                                       "inventory": {"edit": true, "delete": true}, "urd": {"manage": true},
                                       "customers": {"view": true, "create": true, "edit": true, "delete": true},
                                       "girvi": {"view": true, "create": true, "edit": true},
                                       "schemes": {"view": true, "create": true, "edit": true, "redeem": true},
-                                      "credit_payments": {"view": true, "collect": true}})");
+                                      "credit_payments": {"view": true, "collect": true},
+                                      "purchases": {"view": true, "create": true, "edit": true},
+                                      "karigars": {"view": true, "create": true, "edit": true},
+                                      "repairs": {"view": true, "create": true, "edit": true}})");
 
 class DefaultRoles : public test::AuthTest {
  protected:
@@ -77,6 +81,7 @@ TEST_F(DefaultRoles, AnAdminMayDoEveryActionTheBackEndAsksAbout) {
       {"billing", "create"},   {"billing", "edit"}, {"billing", "delete"}, {"inventory", "edit"},
       {"inventory", "delete"}, {"urd", "manage"},   {"settings", "edit"}, {"girvi", "edit"},
       {"schemes", "edit"},     {"schemes", "redeem"}, {"credit_payments", "collect"},
+      {"purchases", "create"}, {"purchases", "edit"}, {"karigars", "edit"},  {"repairs", "edit"},
   };
   for (const auto& e : db::catalogue_entries()) {
     if (!e.needs_module.empty()) asked.emplace(std::string(e.needs_module), std::string(e.needs_action));
@@ -211,6 +216,38 @@ TEST_F(DefaultRoles, StoredRolesGainCustomerFinanceOnce) {
   });
   start_again();
   EXPECT_EQ(map_of(roles()["cashier"]), Json::parse(R"({"billing": {"create": true}})"));
+}
+
+// A file from before purchases, karigar work and repairs were permissions: the stored roles gain
+// them once (repairs for the counter too), keeping what they hold.
+TEST_F(DefaultRoles, StoredRolesGainTradeScreensOnce) {
+  const auto start_again = [&] {
+    app.reset();
+    app = app::initialize(dir.path() / "data");
+  };
+  app->db.with([](db::Connection& conn) {
+    conn.exec("DELETE FROM migrations WHERE version = 5");
+    conn.exec(R"(UPDATE roles SET permissions = '{"billing": {"create": true}}' WHERE id = 'cashier')");
+    conn.exec(R"(UPDATE roles SET permissions = '{"purchases": {"edit": false}, "repairs": {"view": true}}'
+                 WHERE id = 'manager')");
+    conn.exec(R"(UPDATE roles SET permissions = '[1]' WHERE id = 'admin')");
+    conn.exec(R"(INSERT OR REPLACE INTO roles (id, name, permissions) VALUES ('trainee', 'Trainee', '{}'))");
+  });
+  start_again();
+  EXPECT_EQ(map_of(roles()["cashier"]), Json::parse(R"({"billing": {"create": true},
+      "repairs": {"view": true, "create": true, "edit": true}})"));
+  EXPECT_EQ(map_of(roles()["manager"]), Json::parse(R"({"purchases": {"edit": false, "view": true, "create": true},
+      "repairs": {"view": true, "create": true, "edit": true},
+      "karigars": {"view": true, "create": true, "edit": true}})"));
+  EXPECT_EQ(roles()["admin"][1], "[1]");
+  EXPECT_EQ(roles()["trainee"][1], "{}");
+
+  // Taken away by the shop, they stay away at the next start.
+  app->db.with([](db::Connection& conn) {
+    conn.exec(R"(UPDATE roles SET permissions = '{"repairs": {"edit": false}}' WHERE id = 'cashier')");
+  });
+  start_again();
+  EXPECT_EQ(map_of(roles()["cashier"]), Json::parse(R"({"repairs": {"edit": false}})"));
 }
 
 class SignInMap : public DefaultRoles {

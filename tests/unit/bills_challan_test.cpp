@@ -31,8 +31,7 @@ TEST_F(BillChallan, AChallanMarksExactlyItsLinkedPiecesTransferred) {
                                   {{"id", "i2"}},
                                   {{"sku", "SKU-i3"}, {"name", "no id"}},
                                   {{"id", ""}},
-                                  {{"id", 3}},
-                                  {{"id", "no-such-piece"}}});
+                                  {{"id", 3}}});
   const auto r = issue(challan("dc1", "DC-1", items));
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value(), "Delivery Challan securely saved and stock updated");
@@ -54,10 +53,19 @@ TEST_F(BillChallan, AChallanMarksExactlyItsLinkedPiecesTransferred) {
                              "after_state":"Delivery Challan Issued"}])"));
 
   // An empty transport mode stays empty.
-  Json blank_mode = challan("dc2", "DC-2", Json::array());
+  Json blank_mode = challan("dc2", "DC-2", Json::array({{{"name", "loose stones"}}}));
   blank_mode["transportMode"] = "";
   ASSERT_TRUE(issue(blank_mode).ok());
   EXPECT_EQ(value("SELECT transport_mode FROM delivery_challans WHERE id = 'dc2'"), "");
+
+  // The purpose and notes are kept for every later copy of the challan; a challan without them keeps empty text.
+  Json noted = challan("dc3", "DC-3", Json::array({{{"name", "loose stones"}}}));
+  noted["purpose"] = "Branch transfer";
+  noted["notes"] = "Sealed box 4";
+  ASSERT_TRUE(issue(noted).ok());
+  EXPECT_EQ(query("SELECT id, purpose, notes FROM delivery_challans WHERE id IN ('dc1', 'dc3') ORDER BY id"),
+            Json::parse(R"([{"id":"dc1","purpose":"","notes":""},
+                            {"id":"dc3","purpose":"Branch transfer","notes":"Sealed box 4"}])"));
 }
 
 TEST_F(BillChallan, RefusedChallansChangeNothing) {
@@ -75,9 +83,62 @@ TEST_F(BillChallan, RefusedChallansChangeNothing) {
       {challan("dc4", "DC-4", R"([{"id": "i2"}])"), "VALIDATION_ERROR: the challan needs a list of items."},
       {challan("dc5", "DC-5", nullptr), "VALIDATION_ERROR: the challan needs a list of items."},
       {{{"id", "dc6"}, {"challanNumber", "DC-6"}}, "VALIDATION_ERROR: the challan needs a list of items."},
+      {challan("dc7", "DC-7", Json::array()), "VALIDATION_ERROR: the challan needs a list of items."},
   };
   for (const auto& c : cases) EXPECT_EQ(test::error_text(issue(c.dc)), c.error) << c.dc;
   EXPECT_EQ(snapshot(), before);
+}
+
+// Only pieces on the shelf leave on a challan: one that is sold, already sent out, or was never
+// entered refuses the whole challan, and no piece on it changes.
+TEST_F(BillChallan, APieceNotInStockRefusesTheWholeChallan) {
+  add_item("i_shelf", "GOL-SHELF");
+  add_item("i_shelf2", "GOL-SHELF2");
+  add_item("i_sold", "GOL-SOLD", "sold");
+  add_item("i_gone", "GOL-GONE", "transferred");
+  add_item("i_melt", "GOL-MELT", "melted");
+  struct Case {
+    const char* what;
+    Json lines;
+    const char* error;
+  } cases[] = {
+      {"a sold piece after two on the shelf",
+       Json::array({{{"id", "i_shelf"}}, {{"id", "i_shelf2"}}, {{"id", "i_sold"}}}),
+       "VALIDATION_ERROR: GOL-SOLD is not in stock."},
+      {"a piece already sent out", Json::array({{{"id", "i_gone"}}, {{"id", "i_shelf"}}}),
+       "VALIDATION_ERROR: GOL-GONE is not in stock."},
+      {"a melted piece", Json::array({{{"id", "i_shelf"}}, {{"id", "i_melt"}}}),
+       "VALIDATION_ERROR: GOL-MELT is not in stock."},
+      {"a piece never entered", Json::array({{{"id", "i_shelf"}}, {{"id", "no-such-piece"}}}),
+       "VALIDATION_ERROR: no-such-piece is not in stock."},
+      {"the same piece twice", Json::array({{{"id", "i_shelf"}}, {{"id", "i_shelf"}}}),
+       "VALIDATION_ERROR: GOL-SHELF is not in stock."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const auto before = snapshot();
+    const std::string number = "DC-" + std::to_string(++n);
+    EXPECT_EQ(test::error_text(issue(challan("dc" + std::to_string(n), number, c.lines))), c.error) << c.what;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
+  EXPECT_EQ(item_status("i_shelf"), "in_stock");
+  EXPECT_EQ(item_status("i_sold"), "sold");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit_log"), 0);
+
+  // A piece whose status was never filled in counts as on the shelf.
+  exec("INSERT INTO items (id, sku, name, category, status) VALUES ('i_null', 'GOL-NULL', 'Ring', 'Gold', NULL), "
+       "('i_blank', 'GOL-BLANK', 'Ring', 'Gold', '')");
+  ASSERT_TRUE(issue(challan("dc_ok", "DC-OK", Json::array({{{"id", "i_null"}}, {{"id", "i_blank"}}}))).ok());
+  EXPECT_EQ(item_status("i_null"), "transferred");
+  EXPECT_EQ(item_status("i_blank"), "transferred");
+}
+
+// The challan, its pieces and its audit row are kept or lost together.
+TEST_F(BillChallan, AChallanWhoseAuditRowFailsIsNotSaved) {
+  add_item("i1", "SKU-1");
+  each_failure_changes_nothing({"BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit full'); END"},
+                               "audit full", [&] { return issue(challan("dc1", "DC-1", Json::array({{{"id", "i1"}}}))); });
+  EXPECT_EQ(item_status("i1"), "in_stock");
 }
 
 // Both commands once trusted a user id sent by the caller; the session decides now.
@@ -106,7 +167,7 @@ TEST_F(BillChallan, DuplicateAndChallanActOnlyAsTheSessionsUser) {
   int n = 0;
   for (const auto& c : cases) {
     const std::string id = "dc" + std::to_string(++n);
-    Json args = {{"dcData", challan(id, "DC-" + std::to_string(n), Json::array())}};
+    Json args = {{"dcData", challan(id, "DC-" + std::to_string(n), Json::array({{{"name", "loose stones"}}}))}};
     Json dup = {{"originalBillId", "b1"}};
     for (Json* a : {&args, &dup}) {
       if (!c.token.is_null()) (*a)["token"] = c.token;

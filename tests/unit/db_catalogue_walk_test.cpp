@@ -61,6 +61,12 @@ std::vector<Row> table(const std::string& today) {
       {"bills/mark_printed", "billing.create", kCashierUp, kExecute, {"b1"}, 1},
       {"bills/previous_dues", "billing.create", kCashierUp, kQuery, {"c1", ""}, 1},
       {"bills/sales_person_name", "billing.create", kCashierUp, kQuery, {"b1"}, 1},
+      {"challans/by_id", "inventory.view", kAdminOnly, kQuery, {"dc1"}, 1},
+      {"challans/highest_number", "inventory.view", kAdminOnly, kQuery, {}, 1},
+      {"challans/list_count", "inventory.view", kAdminOnly, kQuery, {"", "%%"}, 1},
+      {"challans/list_page", "inventory.view", kAdminOnly, kQuery, {"branch", "%branch%", "50", "0"}, 1},
+      {"challans/stock_search", "inventory.view", kAdminOnly, kQuery, {"ring", "%ring%", "51", "0"}, 1},
+      {"challans/tag_lookup", "inventory.view", kAdminOnly, kQuery, {"G-1"}, 1},
       {"credit/debtors", "credit_payments.view", kCashierUp, kQuery, {"2026-03-01", "2026-03-31", "usr_cashier"}, 2},
       {"credit/sales_people", "credit_payments.view", kCashierUp, kQuery, {}, 5},
       {"credit/unpaid_bills", "credit_payments.view", kCashierUp, kQuery, {"", "", "", R"(["c1","c2","c3"])"}, 1},
@@ -120,14 +126,40 @@ std::vector<Row> table(const std::string& today) {
        {"G-1", "G1", "Ring", "Gold", "Ring", "Gold", "22K", "5.5", "0", "5.5", "5.038", "per_gram", "0", "7113", "AB12CD",
         "0", "0", "in_stock", kNull, kNull, "itm_1"},
        1},
+      {"karigars/active", "karigars.view", kManagerUp, kQuery, {}, 1},
+      {"karigars/completed_recent", "karigars.view", kManagerUp, kQuery, {}, 1},
+      {"karigars/counts", "karigars.view", kManagerUp, kQuery, {}, 1},
+      {"karigars/directory_page", "karigars.view", kManagerUp, kQuery, {"24", "0"}, 2},
+      {"karigars/insert", "karigars.create", kManagerUp, kExecute, {"krg_9", "Mohan Soni", "9800000001", "Chains", "12.5"}, 1},
+      {"karigars/issue_job", "karigars.create", kManagerUp, kExecute,
+       {"kjob_9", "k1", "5x Gold Bangles", "50.000", "22K", "2026-03-01 10:00:00", "2026-03-04"}, 1},
+      {"karigars/long_out", "karigars.view", kManagerUp, kQuery, {"2026-01-01"}, 1},
+      {"karigars/pending_page", "karigars.view", kManagerUp, kQuery, {"20", "0"}, 2},
+      {"purchases/bill_count", "purchases.view", kManagerUp, kQuery, {"inv-7"}, 1},
+      {"purchases/bill_page", "purchases.view", kManagerUp, kQuery, {"", "50", "0"}, 2},
+      {"purchases/summary", "purchases.view", kManagerUp, kQuery, {}, 1},
+      {"purchases/vendor_insert", "purchases.create", kManagerUp, kExecute,
+       {"ven_9", "Sona Gold", "9800000009", "", "", ""}, 1},
+      {"purchases/vendor_page", "purchases.view", kManagerUp, kQuery, {"50", "0"}, 2},
+      {"purchases/vendors", "purchases.view", kManagerUp, kQuery, {}, 2},
       {"rates/for_bill_date", "", kAnyone, kQuery, {today}, 1},
       {"rates/insert", "billing.create", kCashierUp, kExecute,
        {"rate_9", today, "7450", "8133.19", "90", "usr_cashier", t, "0", "per_gram", "0", "per_gram"}, 1},
       {"rates/l_rates", "", kAnyone, kQuery, {}, 1},
       {"rates/today", "", kAnyone, kQuery, {today}, 1},
+      {"repairs/any_customer", "repairs.view", kCashierUp, kQuery, {}, 1},
+      {"repairs/board_column", "repairs.view", kCashierUp, kQuery, {"in_progress", "RAVI", "10"}, 1},
+      {"repairs/by_id", "repairs.view", kCashierUp, kQuery, {"r3"}, 1},
+      {"repairs/free_number", "repairs.create", kCashierUp, kQuery, {}, 1},
+      {"repairs/insert", "repairs.create", kCashierUp, kExecute,
+       {"rep_1", "REP-5000", "c1", "", "Ring", "Resize", "2026-03-01", "2026-03-04", "250.5", ""}, 1},
+      {"repairs/karigars", "repairs.create", kCashierUp, kQuery, {}, 2},
+      {"repairs/page", "repairs.view", kCashierUp, kQuery, {"asha", "50", "0"}, 1},
+      {"repairs/stage_counts", "repairs.view", kCashierUp, kQuery, {"bangle"}, 1},
       {"reports/bill_payments", "reports.view", kAdminOnly, kQuery, {"2025-06-15", "2025-06-30"}, 1},
       {"reports/bill_refunds", "reports.view", kAdminOnly, kQuery, {"2026-03-01", "2026-03-31"}, 1},
       {"reports/girvi", "reports.view", kAdminOnly, kQuery, {}, 2},
+      {"reports/job_work", "reports.view", kAdminOnly, kQuery, {"2026-03-31"}, 2},
       {"reports/outstanding", "reports.view", kAdminOnly, kQuery, {today}, 1},
       {"reports/purchase_register", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
       {"reports/repairs_delivered", "reports.view", kAdminOnly, kQuery, {"2025-06-01", "2025-06-30"}, 1},
@@ -159,6 +191,9 @@ std::vector<Row> table(const std::string& today) {
       {"shop_config/save_label_settings", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"shop_config/save_print_settings", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
       {"shop_config/save_shortcuts", "settings.edit", kAdminOnly, kExecute, {"{}"}, 1},
+      // URD-1 and URD-10 hold "URD-1"; URD-2 does not.
+      {"urd/page", "urd.manage", kCashierUp, kQuery, {kNull, kNull, kNull, kNull, "%URD-1%", "50", "0"}, 2},
+      {"urd/summary", "urd.manage", kCashierUp, kQuery, {"2026-02-01", "2026-03-31", kNull, kNull, kNull}, 3},
       {"users/active", "billing.create", kCashierUp, kQuery, {}, 5},
       {"users/list", "users.view", kAdminOnly, kQuery, {}, 5},
       {"whatsapp/clear", "settings.edit", kAdminOnly, kExecute, {"919000000003"}, 1},
@@ -246,6 +281,38 @@ class CatalogueWalk : public test::AuthTest {
         UPDATE customers SET advance_balance = 1000 WHERE id = 'c3';
         INSERT INTO bills (id, bill_number, bill_type, customer_id, date, items, total, balance_due, status) VALUES
           ('cr1', 'CR-1', 'GST Invoice', 'c2', '2025-01-15T10:00:00', '[]', 400, 400, 'cancelled');
+        -- purchases: a second vendor, with an invoice still owed on.
+        INSERT INTO vendors (id, name, phone, gstin) VALUES ('ven_2', 'Ratan Bullion', '9800000002', '');
+        INSERT INTO bills (id, bill_number, vendor_bill_number, bill_type, vendor_id, date, items, total, payments,
+                           balance_due, created_at, updated_at) VALUES
+          ('pb_2', 'PUR-pb_2', 'INV-7', 'purchase', 'ven_2', '2024-02-10', '[{"description":"Chain"}]', 6000, '[]',
+           1200, '2024-02-10T10:00:00', '2024-02-10T10:00:00');
+        -- repairs: a ticket of Ravi's at the karigar.
+        INSERT INTO repairs (id, receipt_number, customer_id, item_description, expected_date, status, created_at)
+          VALUES ('r3', 'REP-1234', 'c2', 'Bangle', '2026-03-04', 'in_progress', '2026-03-01T10:00:00');
+        -- challans: one challan sent to a branch, with a number outside the DC- series beside it.
+        INSERT INTO delivery_challans (id, challan_number, date, destination_name, items, total_weight, total_value)
+          VALUES ('dc1', 'DC-4', '2026-03-01', 'Mehta Branch', '[]', 5.5, 40000),
+                 ('dc2', 'OLD/7', '2026-02-01', 'Karigar Ramesh', '[]', 1, 100);
+        -- urd register: a silver purchase of ₹2,50,000 in stock without a seller ID.
+        INSERT INTO urd_purchases (id, urd_number, customer_id, date, metal, purity, description, gross_weight,
+                                   net_weight, rate_per_gram, amount, payment_mode, status) VALUES
+          ('u10', 'URD-10', 'c3', '2026-02-05', 'Silver', '999 Silver', 'Anklets', 2500, 2500, 100, 250000, 'bank',
+           'in_stock');
+        -- karigars: an active karigar and one no longer given work; two jobs out with the first (one
+        -- since 2025) and one received back.
+        INSERT INTO karigars (id, name, phone, specialization, rate_per_gram, is_active, created_at) VALUES
+          ('k1', 'Ramesh Soni', '9800000011', 'Bangles', 12.5, 1, '2024-01-01T10:00:00'),
+          ('k2', 'Zubin Karigar', '9800000012', 'Chains', 10, 0, '2024-01-01T10:00:00');
+        INSERT INTO karigar_jobs (id, karigar_id, customer_id, description, metal_issued_weight, metal_issued_purity,
+                                  issued_date, expected_return, received_weight, wastage, labour_charge, status,
+                                  created_at) VALUES
+          ('kj1', 'k1', '', 'Kada', 40, '22K', '2025-01-10 10:00:00', '2025-01-20', NULL, NULL, NULL, 'pending',
+           '2025-01-10T10:00:00'),
+          ('kj2', 'k1', '', 'Chain', 20.5, '24K', '2026-03-01 10:00:00', '2026-03-04', NULL, NULL, NULL, 'pending',
+           '2026-03-01T10:00:00'),
+          ('kj3', 'k2', '', 'Ring', 5, '22K', '2024-06-01 10:00:00', '2024-06-05', 4.9, 0.1, 500, 'completed',
+           '2024-06-01T10:00:00');
       )");
       db::execute(c,
                   "INSERT INTO gold_rates (id, date, gold_22k, gold_24k, silver_999, created_at, gold_l_rate, "
@@ -311,6 +378,39 @@ TEST_F(CatalogueWalk, EachCallerRunsWhatTheTableAllowsAndNothingElse) {
     }
     expect_runs(run_as(owner, row), "super admin");
   }
+}
+
+// The karigar inserts store nothing when a value they check is bad, so the screen's change count
+// tells it so; the good values are the table's rows above.
+TEST_F(CatalogueWalk, KarigarInsertsStoreNothingForABadValue) {
+  const std::string token = session_for("usr_manager");
+  const std::vector<std::pair<const char*, std::vector<std::string>>> refused = {
+      {"karigars/insert", {"krg_8", "  ", "", "", "12"}},
+      {"karigars/insert", {"krg_8", "Mohan", "", "", "-1"}},
+      {"karigars/insert", {"krg_8", "Mohan", "", "", "1.2.3"}},
+      {"karigars/insert", {"krg_8", "Mohan", "", "", ""}},
+      {"karigars/insert", {"krg_8", "Mohan", "", "", "abc"}},
+      {"karigars/issue_job", {"kjob_8", "k2", "Ring", "5", "22K", "2026-03-01 10:00:00", ""}},  // inactive
+      {"karigars/issue_job", {"kjob_8", "k9", "Ring", "5", "22K", "2026-03-01 10:00:00", ""}},  // unknown
+      {"karigars/issue_job", {"kjob_8", "k1", " ", "5", "22K", "2026-03-01 10:00:00", ""}},
+      {"karigars/issue_job", {"kjob_8", "k1", "Ring", "0", "22K", "2026-03-01 10:00:00", ""}},
+      {"karigars/issue_job", {"kjob_8", "k1", "Ring", "-5", "22K", "2026-03-01 10:00:00", ""}},
+      {"karigars/issue_job", {"kjob_8", "k1", "Ring", "5", "916", "2026-03-01 10:00:00", ""}},
+      {"karigars/issue_job", {"kjob_8", "k1", "Ring", "5", "22K", "01/03/2026", ""}},
+      {"karigars/issue_job", {"kjob_8", "k1", "Ring", "5", "22K", "2026-02-30 10:00:00", ""}},
+      {"karigars/issue_job", {"kjob_8", "k1", "Ring", "5", "22K", "2026-03-01 10:00:00", "2026-13-01"}},
+  };
+  for (const auto& [name, params] : refused) {
+    SCOPED_TRACE(testing::Message() << name << " " << testing::PrintToString(params));
+    const auto r = run_as(token, {name, "", 0, kExecute, params, 0});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().get<int>(), 0);
+  }
+  // An empty expected return day is allowed.
+  const auto r = run_as(token, {"karigars/issue_job", "", 0, kExecute,
+                                {"kjob_8", "k1", "Ring", "5", "Fine Silver", "2026-03-01 10:00:00", ""}, 1});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().get<int>(), 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "db/messages.hpp"
 #include "devices/bullion/bullion_feed.hpp"
 #include "finance/messages.hpp"
+#include "trade/messages.hpp"
 
 using namespace orv;
 using ipc::Json;
@@ -28,6 +29,7 @@ const std::set<Permission> kAllPermissions = {
     {"inventory", "create"}, {"inventory", "edit"}, {"inventory", "delete"}, {"settings", "edit"},
     {"users", "view"},       {"audit", "view"},     {"billing", "approve_credit"},
     {"girvi", "edit"},       {"schemes", "edit"},   {"schemes", "redeem"}, {"credit_payments", "collect"},
+    {"purchases", "create"}, {"purchases", "edit"}, {"karigars", "edit"},  {"repairs", "edit"},
 };
 
 const auto statement = test::catalogue_statement;
@@ -105,6 +107,14 @@ std::vector<Row> rows() {
        finance::msg::kDenyRedeem},
       {"secure_collect_credit", {{"customerId", "cust_1"}, {"amount", 100}}, {"credit_payments", "collect"}, {},
        finance::msg::kInvalidSession, finance::msg::kDenyCollect},
+      {"secure_save_purchase_bill", {{"bill", Json::object()}}, {"purchases", "create"}, {},
+       trade::msg::kInvalidSession, trade::msg::kDenyPurchaseBill},
+      {"secure_vendor_payment", {{"billId", "pb_1"}, {"amount", 100}}, {"purchases", "edit"}, {},
+       trade::msg::kInvalidSession, trade::msg::kDenyVendorPayment},
+      {"secure_receive_karigar_job", {{"jobId", "kjob_1"}, {"receivedWeight", 1}}, {"karigars", "edit"}, {},
+       trade::msg::kInvalidSession, trade::msg::kDenyReceiveJob},
+      {"secure_update_repair_status", {{"repairId", "rep_1"}, {"status", "ready"}}, {"repairs", "edit"}, {},
+       trade::msg::kInvalidSession, trade::msg::kDenyRepairStatus},
   };
 }
 
@@ -162,10 +172,17 @@ TEST_F(GuardMatrix, TheRolesStartUpAddsPassWhatTheirMapsGrant) {
                                         {"inventory", "edit"},
                                         {"urd", "manage"},
                                         {"schemes", "edit"},
-                                        {"credit_payments", "collect"}};
+                                        {"credit_payments", "collect"},
+                                        {"repairs", "edit"}};
   std::set<Permission> manager = cashier;
-  manager.insert(
-      {{"billing", "edit"}, {"billing", "delete"}, {"inventory", "delete"}, {"girvi", "edit"}, {"schemes", "redeem"}});
+  manager.insert({{"billing", "edit"},
+                  {"billing", "delete"},
+                  {"inventory", "delete"},
+                  {"girvi", "edit"},
+                  {"schemes", "redeem"},
+                  {"purchases", "create"},
+                  {"purchases", "edit"},
+                  {"karigars", "edit"}});
   add_user({.id = "usr_role_admin", .employee_id = "RA", .role_id = "admin"});
   add_user({.id = "usr_role_manager", .employee_id = "RM", .role_id = "manager"});
   add_user({.id = "usr_role_cashier", .employee_id = "RC", .role_id = "cashier"});

@@ -79,7 +79,7 @@ const std::vector<ExpectedTable> kTables = {
     {"delivery_challans",
      "id TEXT PK | challan_number TEXT NN | date TEXT | destination_name TEXT | destination_address TEXT | "
      "destination_gstin TEXT | transport_mode TEXT | vehicle_number TEXT | items TEXT | total_weight REAL | "
-     "total_value REAL | status TEXT ='issued' | created_by TEXT | created_at TEXT"},
+     "total_value REAL | status TEXT ='issued' | created_by TEXT | created_at TEXT | purpose TEXT | notes TEXT"},
     {"urd_purchases",
      "id TEXT PK | urd_number TEXT NN | bill_id TEXT | customer_id TEXT | date TEXT NN | metal TEXT NN | "
      "purity TEXT NN | description TEXT | gross_weight REAL NN | deduction_pct REAL =0 | net_weight REAL NN | "
@@ -131,6 +131,7 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_urd_day", "urd_purchases(<expr>)"},
     {"idx_urd_number", "urd_purchases(<expr>)"},
     {"idx_urd_customer", "urd_purchases(customer_id)"},
+    {"idx_urd_register", "urd_purchases(<expr>, date, metal, status, urd_number, customer_id, description, amount, net_weight, fine_weight, seller_id_ref)"},
     {"idx_items_in_stock", "items(<expr>, category, name)"},
     {"idx_items_created", "items(created_at)"},
     {"idx_movement_ref", "stock_movements(ref_id)"},
@@ -209,7 +210,7 @@ TEST_F(Schema, AFreshFileHasEveryTableAndColumnInCreationOrderAndNoShopRows) {
       EXPECT_EQ(actual, split(t.columns, '|')) << t.name;
       // A fresh file has nothing to repair or to give the stored roles: only that is recorded,
       // besides the three default roles.
-      const int rows_expected = t.name == "migrations" ? 4 : t.name == "roles" ? 3 : 0;
+      const int rows_expected = t.name == "migrations" ? 5 : t.name == "roles" ? 3 : 0;
       EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM \"" + t.name + "\""), rows_expected) << t.name;
     }
   });

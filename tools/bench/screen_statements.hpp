@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 33> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 40> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -41,7 +41,7 @@ inline constexpr std::array<ScreenStatement, 33> kScreenStatements = {{
     {"S1.9", "next estimate number", "idx_bills_est_number",
      "SELECT bill_number FROM bills WHERE bill_number LIKE 'EST-%' ORDER BY CAST(substr(bill_number, 5) AS INTEGER) "
      "DESC LIMIT 1"},
-    {"S1.10", "next URD number", "idx_urd_number",
+    {"S1.10", "next URD number", "idx_urd_register",
      "SELECT urd_number FROM urd_purchases ORDER BY CAST(substr(urd_number, 5) AS INTEGER) DESC LIMIT 1"},
     {"S1.11", "old metal of a month", "idx_urd_day",
      "SELECT * FROM urd_purchases WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND status != "
@@ -229,6 +229,65 @@ inline constexpr std::array<ScreenStatement, 33> kScreenStatements = {{
      "'Estimate', 'quotation') OR b.bill_type = '') AND ('' = '' OR date(b.date) IS NULL OR date(b.date) >= '') AND "
      "('' = '' OR date(b.date) IS NULL OR date(b.date) <= '') AND ('' = '' OR b.sales_person_id = '') ORDER BY "
      "b.customer_id, b.date, b.created_at, b.rowid"},
+    {"S1.43", "delivery challan form, a tag scanned", "idx_items_barcode",
+     "SELECT i.id, i.sku, i.name, i.category, i.metal_type, i.purity, i.gross_weight, i.stone_weight, "
+     "i.fine_weight, i.making_charge_type, i.making_charge_value, i.hsn_code, i.huid, i.mrp, i.status FROM (SELECT "
+     "0 AS hit, rowid AS r FROM items WHERE UPPER(TRIM(barcode)) = :huid UNION ALL SELECT 1, rowid FROM items WHERE "
+     "UPPER(TRIM(sku)) = :huid UNION ALL SELECT 2, rowid FROM items WHERE UPPER(TRIM(huid)) = :huid) AS t JOIN "
+     "items AS i ON i.rowid = t.r ORDER BY t.hit, CASE WHEN COALESCE(i.status, 'in_stock') IN ('in_stock', '') THEN "
+     "0 ELSE 1 END, i.created_at, i.id LIMIT 1"},
+    {"S1.44", "delivery challan form, the stock searched", "idx_items_in_stock",
+     "SELECT id, sku, name, category, metal_type, purity, gross_weight, stone_weight, fine_weight, "
+     "making_charge_type, making_charge_value, hsn_code, huid, mrp, status FROM items WHERE COALESCE(status, "
+     "'in_stock') = 'in_stock' AND (:huid = '' OR name LIKE '%' || :huid || '%' ESCAPE '\\' OR sku LIKE '%' || "
+     ":huid || '%' ESCAPE '\\' OR barcode LIKE '%' || :huid || '%' ESCAPE '\\' OR huid LIKE '%' || :huid || '%' "
+     "ESCAPE '\\' OR printf('%.3f', gross_weight) LIKE '%' || :huid || '%' ESCAPE '\\') ORDER BY category, name, "
+     "rowid LIMIT min(CAST(21 AS INTEGER), 51) OFFSET 0"},
+    {"S1.34", "purchases, the first page of purchase bills newest first with their vendors", "idx_bills_purchases",
+     "SELECT b.id, b.bill_number, b.vendor_bill_number, b.vendor_id, b.date, b.items, b.subtotal, b.cgst, b.sgst, "
+     "b.total, b.payments, b.balance_due, b.notes, b.created_at, v.name AS vendor_name, v.phone AS vendor_phone FROM "
+     "bills b LEFT JOIN vendors v ON v.id = b.vendor_id WHERE b.bill_type = 'purchase' AND ('' = '' OR v.name LIKE "
+     "'%' || '' || '%' OR b.vendor_bill_number LIKE '%' || '' || '%' OR b.bill_number LIKE '%' || '' || '%') ORDER "
+     "BY b.created_at DESC, b.rowid DESC LIMIT 50 OFFSET 0"},
+    {"S1.35", "purchases, the cards: purchases, payables, bills and vendors", "idx_bills_purchases",
+     "SELECT TOTAL(total) AS total_purchases, TOTAL(balance_due) AS outstanding, COUNT(*) AS bills, (SELECT COUNT(*) "
+     "FROM vendors) AS vendors FROM bills WHERE bill_type = 'purchase'"},
+    {"S1.36", "URD register, the first page without filters", "idx_urd_register",
+     "SELECT u.*, c.name AS seller_name, c.phone AS seller_phone, b.bill_number FROM (SELECT u.rowid AS r "
+     "FROM urd_purchases u WHERE (:unset IS NULL OR substr(u.date, 1, 10) >= :unset) AND (:unset IS NULL "
+     "OR substr(u.date, 1, 10) <= :unset) AND (:unset IS NULL OR u.metal = :unset) AND (:unset IS NULL OR "
+     "u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR u.customer_id IN (SELECT id "
+     "FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset) ORDER BY "
+     "CAST(substr(u.urd_number, 5) AS INTEGER) DESC LIMIT 100 OFFSET 0) AS p JOIN urd_purchases u ON "
+     "u.rowid = p.r LEFT JOIN customers c ON c.id = u.customer_id LEFT JOIN bills b ON b.id = u.bill_id "
+     "ORDER BY CAST(substr(u.urd_number, 5) AS INTEGER) DESC"},
+    {"S1.37", "URD register, a month's gold still received, searched: the first page", "idx_urd_register",
+     "SELECT u.*, c.name AS seller_name, c.phone AS seller_phone, b.bill_number FROM (SELECT u.rowid AS r "
+     "FROM urd_purchases u WHERE (:from IS NULL OR substr(u.date, 1, 10) >= :from) AND (:to IS NULL OR "
+     "substr(u.date, 1, 10) <= :to) AND ('Gold' IS NULL OR u.metal = 'Gold') AND ('received' IS NULL OR "
+     "u.status = 'received') AND ('%a%' IS NULL OR u.urd_number LIKE '%a%' OR u.customer_id IN (SELECT id "
+     "FROM customers WHERE name LIKE '%a%') OR u.description LIKE '%a%') ORDER BY "
+     "CAST(substr(u.urd_number, 5) AS INTEGER) DESC LIMIT 100 OFFSET 0) AS p JOIN urd_purchases u ON "
+     "u.rowid = p.r LEFT JOIN customers c ON c.id = u.customer_id LEFT JOIN bills b ON b.id = u.bill_id "
+     "ORDER BY CAST(substr(u.urd_number, 5) AS INTEGER) DESC"},
+    {"S1.38", "URD register, the cards over a month", "idx_urd_register",
+     "SELECT 'all' AS kind, COUNT(*) AS n, TOTAL(u.amount >= 200000 AND trim(COALESCE(u.seller_id_ref, "
+     "''), ' ' || char(9, 10, 13)) = '' AND COALESCE(u.status, '') <> 'returned') AS flags, 0 AS net, 0 AS "
+     "fine, 0 AS amount FROM urd_purchases u WHERE (:from IS NULL OR substr(u.date, 1, 10) >= :from) AND "
+     "(:to IS NULL OR substr(u.date, 1, 10) <= :to) AND (:unset IS NULL OR u.metal = :unset) AND (:unset "
+     "IS NULL OR u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR u.customer_id IN "
+     "(SELECT id FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset) UNION ALL SELECT "
+     "'Gold', COUNT(*), 0, TOTAL(u.net_weight), TOTAL(u.fine_weight), TOTAL(u.amount) FROM urd_purchases u "
+     "WHERE u.status IN ('received', 'in_stock') AND COALESCE(u.metal, '') IN ('Gold', '') AND (:from IS "
+     "NULL OR substr(u.date, 1, 10) >= :from) AND (:to IS NULL OR substr(u.date, 1, 10) <= :to) AND "
+     "(:unset IS NULL OR u.metal = :unset) AND (:unset IS NULL OR u.status = :unset) AND (:unset IS NULL "
+     "OR u.urd_number LIKE :unset OR u.customer_id IN (SELECT id FROM customers WHERE name LIKE :unset) OR "
+     "u.description LIKE :unset) UNION ALL SELECT 'Silver', COUNT(*), 0, TOTAL(u.net_weight), "
+     "TOTAL(u.fine_weight), TOTAL(u.amount) FROM urd_purchases u WHERE u.status IN ('received', "
+     "'in_stock') AND u.metal = 'Silver' AND (:from IS NULL OR substr(u.date, 1, 10) >= :from) AND (:to IS "
+     "NULL OR substr(u.date, 1, 10) <= :to) AND (:unset IS NULL OR u.metal = :unset) AND (:unset IS NULL "
+     "OR u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR u.customer_id IN (SELECT id "
+     "FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset)"},
 }};
 
 }  // namespace orv::bench

@@ -7,6 +7,11 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { reportRows } from './reportScreens.mjs';
 import { creditRows } from './creditScreen.mjs';
+import { urdRows } from './urdScreen.mjs';
+import { challanRows } from './challansScreen.mjs';
+import { purchasesRows } from './purchasesScreen.mjs';
+import { repairsRows } from './repairsScreen.mjs';
+import { karigarsRows } from './karigarsScreen.mjs';
 
 const percentile = (values, p) => {
   const s = [...values].sort((a, b) => a - b);
@@ -198,6 +203,11 @@ export async function screenRows({ p, pin, token, ipc, row, fmt, root }) {
     rows.push(...(await stockRows({ p, token, ipc, row, fmt, root, page })));
     rows.push(...(await reportRows({ p, token, ipc, row, fmt, root, page })));
     rows.push(...(await creditRows({ row, fmt, page })));
+    rows.push(...(await urdRows({ row, fmt, page })));
+    rows.push(...(await challanRows({ row, fmt, page })));
+    rows.push(...(await purchasesRows({ row, fmt, page })));
+    rows.push(...(await repairsRows({ row, fmt, page })));
+    rows.push(...(await karigarsRows({ row, fmt, page })));
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -9,6 +9,9 @@ export const fullPermissions: PermissionMap = {
   girvi: { view: true, create: true, edit: true },
   schemes: { view: true, create: true, edit: true, redeem: true },
   credit_payments: { view: true, collect: true },
+  purchases: { view: true, create: true, edit: true },
+  karigars: { view: true, create: true, edit: true },
+  repairs: { view: true, create: true, edit: true },
   reports: { view: true, export: true },
   settings: { view: true, edit: true },
 };
@@ -20,6 +23,9 @@ export const readOnlyPermissions: PermissionMap = {
   girvi: { view: false, create: false, edit: false },
   schemes: { view: false, create: false, edit: false, redeem: false },
   credit_payments: { view: false, collect: false },
+  purchases: { view: false, create: false, edit: false },
+  karigars: { view: false, create: false, edit: false },
+  repairs: { view: false, create: false, edit: false },
   reports: { view: false, export: false },
   settings: { view: false, edit: false },
 };

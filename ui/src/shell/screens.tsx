@@ -27,26 +27,21 @@ export interface ScreenEntry {
   screen: LazyExoticComponent<ComponentType>;
 }
 
-// Each screen is loaded when first opened. Screens still to be built share one placeholder.
-const notReady = (title: string) =>
-  lazy(async () => {
-    const { NotReady } = await import('../pages/NotReady');
-    return { default: () => <NotReady title={title} /> };
-  });
+// Each screen is loaded when first opened.
 
 export const SCREENS: readonly ScreenEntry[] = [
   { path: '/dashboard', label: 'Billing', icon: ReceiptText, screen: lazy(() => import('../pages/Billing/BillingDesk')) },
   { path: '/daybook', label: 'Day Book', icon: BookOpen, screen: lazy(() => import('../pages/DayBook/DayBookPage')) },
   { path: '/inventory', label: 'Inventory', icon: Gem, screen: lazy(() => import('../pages/Inventory/InventoryPage')) },
   { path: '/customers', label: 'Customers', icon: Users, screen: lazy(() => import('../pages/Customers/CustomersPage')) },
-  { path: '/karigars', label: 'Karigars', icon: Hammer, screen: notReady('Karigars') },
+  { path: '/karigars', label: 'Karigars', icon: Hammer, screen: lazy(() => import('../pages/Karigars/KarigarsPage')) },
   { path: '/girvi', label: 'Girvi', icon: Landmark, screen: lazy(() => import('../pages/Girvi/GirviPage')) },
   { path: '/schemes', label: 'Schemes', icon: PiggyBank, screen: lazy(() => import('../pages/Schemes/SchemesPage')) },
-  { path: '/purchases', label: 'Purchases', icon: ShoppingCart, screen: notReady('Purchases') },
+  { path: '/purchases', label: 'Purchases', icon: ShoppingCart, screen: lazy(() => import('../pages/Purchases/PurchasesPage')) },
   { path: '/credit-payments', label: 'Credit Payments', icon: HandCoins, screen: lazy(() => import('../pages/CreditPayments/CreditPaymentsPage')) },
-  { path: '/urd-register', label: 'URD Register', icon: Recycle, screen: notReady('URD Register') },
-  { path: '/repairs', label: 'Repairs', icon: Wrench, screen: notReady('Repairs') },
-  { path: '/delivery-challans', label: 'Delivery Challans', icon: Truck, screen: notReady('Delivery Challans') },
+  { path: '/urd-register', label: 'URD Register', icon: Recycle, screen: lazy(() => import('../pages/UrdRegister/UrdRegisterPage')) },
+  { path: '/repairs', label: 'Repairs', icon: Wrench, screen: lazy(() => import('../pages/Repairs/RepairsPage')) },
+  { path: '/delivery-challans', label: 'Delivery Challans', icon: Truck, screen: lazy(() => import('../pages/Challans/ChallansPage')) },
   { path: '/analytics', label: 'Analytics', icon: BarChart3, screen: lazy(() => import('../pages/Analytics/AnalyticsPage')) },
   { path: '/reports', label: 'Reports', icon: FileText, screen: lazy(() => import('../pages/Reports/ReportsPage')) },
   { path: '/settings', label: 'Settings', icon: Settings, screen: lazy(() => import('../pages/Settings/SettingsPage')) },

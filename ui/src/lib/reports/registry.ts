@@ -2,7 +2,7 @@ import type { BuildControl, ReportDocument } from './document';
 
 /** The reports the report screen offers, in menu order, and what each needs to be built. */
 
-export type ReportId = 'sales' | 'gstr1' | 'purchases' | 'cashbook' | 'cashreceipts' | 'outstanding' | 'customer' | 'stock';
+export type ReportId = 'sales' | 'gstr1' | 'purchases' | 'cashbook' | 'cashreceipts' | 'outstanding' | 'customer' | 'stock' | 'jobwork';
 export type ReportNeeds = 'range' | 'asOf' | 'customer' | 'nothing';
 
 export interface ReportEntry {
@@ -28,6 +28,7 @@ export const REPORTS: readonly ReportEntry[] = [
   { group: 'Money', id: 'outstanding', title: 'Outstanding', description: 'Who owes what, aged 0–30 / 31–60 / 61–90 / 90+ days.', needs: 'asOf' },
   { group: 'Customers', id: 'customer', title: 'Customer statement', description: 'One customer: bills, items, weights, pieces, payments, credits, old gold, girvi and schemes.', needs: 'customer' },
   { group: 'Stock', id: 'stock', title: 'Stock in hand', description: 'Pieces in stock by metal, category and purity, with weights and value.', needs: 'nothing' },
+  { group: 'Stock', id: 'jobwork', title: 'Job work (metal with karigars)', description: 'Metal out with karigars on a day, with days out; jobs out more than 11 months flagged.', needs: 'asOf' },
 ];
 
 export const reportEntry = (id: ReportId): ReportEntry => REPORTS.find((r) => r.id === id) ?? REPORTS[0]!;
@@ -64,5 +65,7 @@ export async function buildReport(id: ReportId, inputs: ReportInputs, control?: 
       return b.buildCustomerStatement({ customerId: inputs.customerId ?? '', from, to }, control);
     case 'stock':
       return b.buildStockInHand(control);
+    case 'jobwork':
+      return b.buildJobWork({ asOf: inputs.asOf }, control);
   }
 }

@@ -2,6 +2,7 @@
 export { buildCashBook } from './cashBook';
 export { buildCashReceipts, REPORT_CASH_RECEIPTS } from './cashReceipts';
 export { buildCustomerStatement, CUSTOMER_NOT_FOUND } from './customerStatement';
+export { buildJobWork } from './jobWork';
 export { buildOutstanding } from './outstanding';
 export { buildPurchaseRegister } from './purchaseRegister';
 export { buildSalesRegister, type SalesRegisterParams } from './salesRegister';

@@ -11,7 +11,7 @@ describe('readRoleMap', () => {
     ['JSON text', '{"urd": {"manage": true}, "customers": {"create": true, "delete": true}}', ['customers.create', 'customers.delete', 'urd.manage']],
     ['a text "true" does not grant', { billing: { delete: 'true' } }, []],
     ['a 1 does not grant', { billing: { delete: 1 } }, []],
-    ['unknown modules and actions are dropped', { repairs: { view: true }, billing: { refund: true, view: true } }, ['billing.view']],
+    ['unknown modules and actions are dropped', { hallmarking: { view: true }, billing: { refund: true, view: true } }, ['billing.view']],
     ['a module that is not an object', { billing: true }, []],
     ['malformed JSON', '{"billing":', []],
     ['a list', '[1]', []],
@@ -45,5 +45,19 @@ describe('the customer-finance permissions', () => {
     expect(otherActions(schemes).map((a) => actionLabel(a.action))).toEqual(['Redeem']);
     const billing = PERMISSION_GRID.find((m) => m.module === 'billing')!;
     expect(otherActions(billing).map((a) => actionLabel(a.action))).toEqual(['Approve credit']);
+  });
+});
+
+describe('the purchase, karigar and repair permissions', () => {
+  it('read from a stored map and use only the shared columns', () => {
+    const map = readRoleMap({ repairs: { view: true, create: true, edit: true }, purchases: { view: true, edit: false } });
+    expect(on(map).sort()).toEqual(['purchases.view', 'repairs.create', 'repairs.edit', 'repairs.view']);
+    expect(map.karigars).toEqual({ view: false, create: false, edit: false });
+    for (const module of ['purchases', 'karigars', 'repairs']) {
+      const area = PERMISSION_GRID.find((m) => m.module === module)!;
+      expect(area.actions.map((a) => a.action)).toEqual(['view', 'create', 'edit']);
+      expect(otherActions(area)).toEqual([]);
+      for (const a of area.actions) expect(a.allows.length).toBeGreaterThan(0);
+    }
   });
 });

@@ -93,6 +93,36 @@ export const PERMISSION_GRID: readonly GridModule[] = [
     ],
   },
   {
+    module: 'purchases',
+    label: 'Purchases',
+    about: 'Bills from vendors and what the shop owes them',
+    actions: [
+      { action: 'view', allows: 'See purchase bills and vendors' },
+      { action: 'create', allows: 'Add vendors and enter their bills' },
+      { action: 'edit', allows: 'Pay vendors' },
+    ],
+  },
+  {
+    module: 'karigars',
+    label: 'Karigars',
+    about: 'Metal given to karigars and the work they return',
+    actions: [
+      { action: 'view', allows: 'See karigars and their jobs' },
+      { action: 'create', allows: 'Add karigars and give them metal' },
+      { action: 'edit', allows: 'Take back finished work and note the ghat' },
+    ],
+  },
+  {
+    module: 'repairs',
+    label: 'Repairs',
+    about: 'Customer jewellery in for repair or polish',
+    actions: [
+      { action: 'view', allows: 'See repair tickets' },
+      { action: 'create', allows: 'Take in repairs (new tickets)' },
+      { action: 'edit', allows: 'Move tickets along and hand repairs back' },
+    ],
+  },
+  {
     module: 'reports',
     label: 'Reports',
     about: 'Sales, stock and tax reports',

@@ -1,0 +1,2 @@
+-- needs: inventory.view
+SELECT * FROM delivery_challans WHERE id = ?1

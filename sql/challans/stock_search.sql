@@ -1,0 +1,2 @@
+-- needs: inventory.view
+SELECT id, sku, name, category, metal_type, purity, gross_weight, stone_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid, mrp, status FROM items WHERE COALESCE(status, 'in_stock') = 'in_stock' AND (?1 = '' OR name LIKE ?2 ESCAPE '\' OR sku LIKE ?2 ESCAPE '\' OR barcode LIKE ?2 ESCAPE '\' OR huid LIKE ?2 ESCAPE '\' OR printf('%.3f', gross_weight) LIKE ?2 ESCAPE '\') ORDER BY category, name, rowid LIMIT min(CAST(?3 AS INTEGER), 51) OFFSET ?4

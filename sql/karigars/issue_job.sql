@@ -1,0 +1,4 @@
+-- needs: karigars.create
+-- Metal out to an active karigar: a description, a weight above 0, one of the four purities, a
+-- readable issue moment and an expected return day (or none); anything else inserts nothing.
+INSERT INTO karigar_jobs ( id, karigar_id, customer_id, description, metal_issued_weight, metal_issued_purity, issued_date, expected_return, status, created_at ) SELECT ?1, k.id, '', trim(?3), CAST(trim(?4) AS REAL), ?5, ?6, ?7, 'pending', strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime') FROM karigars k WHERE k.id = ?2 AND COALESCE(k.is_active, 1) = 1 AND trim(?3) <> '' AND trim(?4) <> '' AND trim(?4) <> '.' AND trim(?4) NOT GLOB '*[^0-9.]*' AND trim(?4) NOT GLOB '*.*.*' AND CAST(trim(?4) AS REAL) > 0 AND ?5 IN ('24K', '22K', '18K', 'Fine Silver') AND date(?6, '+0 days') = substr(?6, 1, 10) AND (?7 = '' OR date(?7, '+0 days') = ?7)

@@ -1,0 +1,2 @@
+-- needs: purchases.view
+SELECT b.id, b.bill_number, b.vendor_bill_number, b.vendor_id, b.date, b.items, b.subtotal, b.cgst, b.sgst, b.total, b.payments, b.balance_due, b.notes, b.created_at, v.name AS vendor_name, v.phone AS vendor_phone FROM bills b LEFT JOIN vendors v ON v.id = b.vendor_id WHERE b.bill_type = 'purchase' AND (?1 = '' OR v.name LIKE '%' || ?1 || '%' OR b.vendor_bill_number LIKE '%' || ?1 || '%' OR b.bill_number LIKE '%' || ?1 || '%') ORDER BY b.created_at DESC, b.rowid DESC LIMIT ?2 OFFSET ?3

@@ -1,0 +1,2 @@
+-- needs: purchases.view
+SELECT id, name, phone, gstin FROM vendors ORDER BY name ASC, id ASC

@@ -1,0 +1,2 @@
+-- needs: repairs.view
+SELECT r.id, r.receipt_number, r.customer_id, r.karigar_id, r.item_description, r.issue_description, r.received_date, r.expected_date, r.delivery_date, r.estimated_cost, r.actual_cost, r.status, r.notes, r.created_at, c.name AS customer_name, c.phone AS customer_phone, c.address AS customer_address, c.city AS customer_city, k.name AS karigar_name FROM repairs r LEFT JOIN customers c ON c.id = r.customer_id LEFT JOIN karigars k ON k.id = r.karigar_id WHERE r.id = ?1
