@@ -53,3 +53,24 @@ export function Table<T>({ columns, rows, rowKey, empty = 'Nothing to show.', ca
     </div>
   );
 }
+
+export interface HeadColumn {
+  label: ReactNode;
+  /** Money, weights and the action buttons sit on the right. */
+  align?: 'left' | 'right';
+}
+
+/** The header row of a list that scrolls under it: small capitals, kept at the top. */
+export function TableHead({ columns }: { columns: readonly HeadColumn[] }) {
+  return (
+    <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
+      <tr>
+        {columns.map((c, i) => (
+          <th key={i} scope="col" className={`px-3 py-2.5 ${c.align === 'right' ? 'text-right' : 'text-left'}`}>
+            {c.label}
+          </th>
+        ))}
+      </tr>
+    </thead>
+  );
+}

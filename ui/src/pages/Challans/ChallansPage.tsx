@@ -2,6 +2,8 @@ import { FileDown, Plus, Search } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { Notice } from '../../components/Notice';
+import { Pager } from '../../components/Pager';
+import { TableHead } from '../../components/Table';
 import { displayDate } from '../../lib/dates';
 import { formatIndian, toNumber } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -13,7 +15,6 @@ import { T } from './texts';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
-const th = 'px-3 py-2.5 text-left';
 const td = 'px-3 py-2';
 
 type Listing = { key: string; rows: ChallanRow[]; count: number };
@@ -92,17 +93,17 @@ export default function ChallansPage() {
     body = (
       <div className="min-h-0 flex-1 overflow-auto rounded-xl border border-slate-200 bg-white">
         <table className="min-w-full text-sm">
-          <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
-            <tr>
-              <th scope="col" className={th}>{T.columns.number}</th>
-              <th scope="col" className={th}>{T.columns.date}</th>
-              <th scope="col" className={th}>{T.columns.destination}</th>
-              <th scope="col" className={th}>{T.columns.vehicle}</th>
-              <th scope="col" className={`${th} !text-right`}>{T.columns.weight}</th>
-              <th scope="col" className={th}>{T.columns.status}</th>
-              <th scope="col" className={`${th} !text-right`}>{T.columns.actions}</th>
-            </tr>
-          </thead>
+          <TableHead
+            columns={[
+              { label: T.columns.number },
+              { label: T.columns.date },
+              { label: T.columns.destination },
+              { label: T.columns.vehicle },
+              { label: T.columns.weight, align: 'right' },
+              { label: T.columns.status },
+              { label: T.columns.actions, align: 'right' },
+            ]}
+          />
           <tbody className="divide-y divide-slate-100">
             {listing.rows.map((c) => (
               <tr key={c.id} className="hover:bg-gold-50/40" data-challan={c.challan_number}>
@@ -168,17 +169,7 @@ export default function ChallansPage() {
           )}
         </div>
       </header>
-      {listing && count > PAGE_SIZE && (
-        <div className="flex items-center justify-end gap-2 text-xs text-slate-500">
-          <span>{T.showing(offset + 1, Math.min(offset + PAGE_SIZE, count), count)}</span>
-          <Button className={small} disabled={offset === 0} onClick={() => setOffset(Math.max(0, offset - PAGE_SIZE))}>
-            {T.previous}
-          </Button>
-          <Button className={small} disabled={offset + PAGE_SIZE >= count} onClick={() => setOffset(offset + PAGE_SIZE)}>
-            {T.next}
-          </Button>
-        </div>
-      )}
+      <Pager offset={offset} size={PAGE_SIZE} count={count} onOffset={setOffset} className="justify-end" />
       {body}
       <ChallanForm
         open={creating}

@@ -20,9 +20,6 @@ export const T = {
   loading: 'Loading challans…',
   loadError: (e: string) => `The challans could not be read: ${e}`,
   tryAgain: 'Try again',
-  showing: (from: number, to: number, of: number) => `Showing ${from}–${to} of ${of}`,
-  previous: 'Previous',
-  next: 'Next',
   pdfFailed: (e: string) => `Could not write the challan: ${e}`,
 
   // The form

@@ -3,6 +3,9 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
 import { Notice } from '../../components/Notice';
+import { Pager } from '../../components/Pager';
+import { StatCard } from '../../components/StatCard';
+import { TableHead } from '../../components/Table';
 import { displayDate } from '../../lib/dates';
 import { formatIndian, formatMoney } from '../../lib/format';
 import { defaultGirviConfig, loadGirviConfig, overCeiling, type GirviConfig } from '../../lib/girvi/config';
@@ -26,17 +29,7 @@ const money = (v: unknown) => formatMoney(Number(v) || 0);
 type Totals = { principal: number; interest: number; count: number };
 type Listing = { rows: LoanRow[]; count: number };
 
-function Card({ label, value, accent = false }: { label: string; value: string; accent?: boolean }) {
-  return (
-    <div className={`rounded-xl border bg-white px-4 py-3 shadow-xs ${accent ? 'border-gold-300' : 'border-slate-200'}`}>
-      <p className="text-xs font-medium tracking-wide text-slate-500 uppercase">{label}</p>
-      <p className={`mt-1 text-xl font-semibold tabular-nums ${accent ? 'text-gold-800' : 'text-ink'}`}>{value}</p>
-    </div>
-  );
-}
-
 const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
-const th = 'px-3 py-2.5 text-left';
 const td = 'px-3 py-2 align-top';
 
 /** Pledge loans: open one, take repayments, see what is owed, and close it when the items go back. */
@@ -140,16 +133,16 @@ export default function GirviPage() {
 
   const activeTable = (rows: LoanRow[]) => (
     <table className="min-w-full text-sm">
-      <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
-        <tr>
-          <th scope="col" className={th}>{T.columns.receiptDate}</th>
-          <th scope="col" className={th}>{T.columns.customer}</th>
-          <th scope="col" className={th}>{T.columns.items}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.principal}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.interest}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.action}</th>
-        </tr>
-      </thead>
+      <TableHead
+        columns={[
+          { label: T.columns.receiptDate },
+          { label: T.columns.customer },
+          { label: T.columns.items },
+          { label: T.columns.principal, align: 'right' },
+          { label: T.columns.interest, align: 'right' },
+          { label: T.columns.action, align: 'right' },
+        ]}
+      />
       <tbody className="divide-y divide-slate-100">
         {rows.map((l) => {
           const p = positionOf(l);
@@ -203,16 +196,16 @@ export default function GirviPage() {
 
   const closedTable = (rows: LoanRow[]) => (
     <table className="min-w-full text-sm">
-      <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
-        <tr>
-          <th scope="col" className={th}>{T.columns.receipt}</th>
-          <th scope="col" className={th}>{T.columns.customer}</th>
-          <th scope="col" className={th}>{T.columns.items}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.loanAmount}</th>
-          <th scope="col" className={th}>{T.columns.status}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.action}</th>
-        </tr>
-      </thead>
+      <TableHead
+        columns={[
+          { label: T.columns.receipt },
+          { label: T.columns.customer },
+          { label: T.columns.items },
+          { label: T.columns.loanAmount, align: 'right' },
+          { label: T.columns.status },
+          { label: T.columns.action, align: 'right' },
+        ]}
+      />
       <tbody className="divide-y divide-slate-100">
         {rows.map((l) => (
           <tr key={l.id} className="hover:bg-gold-50/40" data-receipt={l.receipt_number}>
@@ -310,26 +303,16 @@ export default function GirviPage() {
         </div>
       </header>
       <div className="grid grid-cols-3 gap-3" aria-live="polite">
-        <Card label={T.cards.principal} value={totals ? formatMoney(totals.principal) : '—'} />
-        <Card label={T.cards.interest} value={totals ? formatMoney(totals.interest) : '—'} accent />
-        <Card label={T.cards.count} value={totals ? String(totals.count) : '—'} />
+        <StatCard label={T.cards.principal} value={totals ? formatMoney(totals.principal) : '—'} />
+        <StatCard label={T.cards.interest} value={totals ? formatMoney(totals.interest) : '—'} accent />
+        <StatCard label={T.cards.count} value={totals ? String(totals.count) : '—'} />
       </div>
       <div className="flex items-center justify-between border-b border-slate-200" role="tablist">
         <div className="flex">
           {tabButton('active', T.activeTab(tabs?.active ?? 0))}
           {tabButton('closed', T.closedTab(tabs?.closed ?? 0))}
         </div>
-        {listing && count > PAGE_SIZE && (
-          <div className="flex items-center gap-2 pb-1 text-xs text-slate-500">
-            <span>{T.showing(offset + 1, Math.min(offset + PAGE_SIZE, count), count)}</span>
-            <Button className={small} disabled={offset === 0} onClick={() => setOffset(Math.max(0, offset - PAGE_SIZE))}>
-              {T.previous}
-            </Button>
-            <Button className={small} disabled={offset + PAGE_SIZE >= count} onClick={() => setOffset(offset + PAGE_SIZE)}>
-              {T.next}
-            </Button>
-          </div>
-        )}
+        <Pager offset={offset} size={PAGE_SIZE} count={count} onOffset={setOffset} className="pb-1" />
       </div>
       {body}
       <NewPledgeDialog

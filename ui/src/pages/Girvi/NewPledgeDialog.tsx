@@ -1,9 +1,8 @@
 import { AlertTriangle } from 'lucide-react';
 import { useEffect, useId, useState } from 'react';
-import { Button } from '../../components/Button';
 import { DayField } from '../../components/DayField';
-import { Dialog } from '../../components/Dialog';
 import { TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { parseDayText } from '../../lib/customerHistory';
 import type { Customer } from '../../lib/customers';
 import { displayDate, localDate } from '../../lib/dates';
@@ -77,69 +76,50 @@ export function NewPledgeDialog({ open, config, onClose, onCreated }: NewPledgeD
   };
 
   return (
-    <Dialog
+    <FormDialog
       open={open}
       title={T.pledgeTitle}
-      onClose={() => !busy && onClose()}
+      onClose={onClose}
       width="max-w-xl"
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy}>
-            {busy ? T.creating : T.createPledge}
-          </Button>
-        </>
-      }
+      onSubmit={submit}
+      submitLabel={T.createPledge}
+      busyLabel={T.creating}
+      busy={busy}
+      error={error}
     >
-      <form
-        className="flex flex-col gap-4"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <div className="flex flex-col gap-1.5">
-          <label htmlFor={customerId} className="text-sm font-medium text-slate-700">
-            {T.customer}
-            {required}
-          </label>
-          <CustomerCombobox id={customerId} value={customer} onChange={setCustomer} />
-        </div>
-        <div className="flex flex-col gap-1.5">
-          <label htmlFor={itemsId} className="text-sm font-medium text-slate-700">
-            {T.itemsLabel}
-            {required}
-          </label>
-          <textarea
-            id={itemsId}
-            rows={2}
-            value={items}
-            onChange={(e) => setItems(e.target.value)}
-            placeholder={T.itemsPlaceholder}
-            className="rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
-          />
-        </div>
-        <div className="grid grid-cols-2 gap-4">
-          <TextField label={T.valuation} value={valuation} onChange={setValuation} accept="decimal" />
-          <TextField label={`${T.loanAmount} *`} value={loanAmount} onChange={setLoanAmount} accept="decimal" />
-          <TextField label={`${T.rate} *`} value={rate} onChange={setRate} accept="decimal" />
-          <DayField label={`${T.pledgeDate} *`} value={pledgeDay} onChange={setPledgeDay} className="w-full" />
-        </div>
-        {above && (
-          <p role="status" className="flex items-start gap-2 rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-800">
-            <AlertTriangle size={16} aria-hidden className="mt-0.5 shrink-0" />
-            {T.ceilingWarning(formatIndian(config.maxMonthlyRate, 2))}
-          </p>
-        )}
-        {error && (
-          <p role="alert" className="text-sm text-red-600">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden aria-hidden tabIndex={-1} />
-      </form>
-    </Dialog>
+      <div className="flex flex-col gap-1.5">
+        <label htmlFor={customerId} className="text-sm font-medium text-slate-700">
+          {T.customer}
+          {required}
+        </label>
+        <CustomerCombobox id={customerId} value={customer} onChange={setCustomer} />
+      </div>
+      <div className="flex flex-col gap-1.5">
+        <label htmlFor={itemsId} className="text-sm font-medium text-slate-700">
+          {T.itemsLabel}
+          {required}
+        </label>
+        <textarea
+          id={itemsId}
+          rows={2}
+          value={items}
+          onChange={(e) => setItems(e.target.value)}
+          placeholder={T.itemsPlaceholder}
+          className="rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
+        />
+      </div>
+      <div className="grid grid-cols-2 gap-4">
+        <TextField label={T.valuation} value={valuation} onChange={setValuation} accept="decimal" />
+        <TextField label={`${T.loanAmount} *`} value={loanAmount} onChange={setLoanAmount} accept="decimal" />
+        <TextField label={`${T.rate} *`} value={rate} onChange={setRate} accept="decimal" />
+        <DayField label={`${T.pledgeDate} *`} value={pledgeDay} onChange={setPledgeDay} className="w-full" />
+      </div>
+      {above && (
+        <p role="status" className="flex items-start gap-2 rounded-lg border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+          <AlertTriangle size={16} aria-hidden className="mt-0.5 shrink-0" />
+          {T.ceilingWarning(formatIndian(config.maxMonthlyRate, 2))}
+        </p>
+      )}
+    </FormDialog>
   );
 }

@@ -1,7 +1,6 @@
 import { useEffect, useId, useMemo, useState } from 'react';
-import { Button } from '../../components/Button';
-import { Dialog } from '../../components/Dialog';
 import { SelectField, TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { formatMoney, toNumber } from '../../lib/format';
 import { positionOf, type LoanRow } from '../../lib/girvi/loans';
 import { splitPayment, type PaymentType } from '../../lib/girvi/position';
@@ -62,30 +61,19 @@ export function PaymentDialog({ loan, onClose, onRecorded }: PaymentDialogProps)
   };
 
   return (
-    <Dialog
+    <FormDialog
       open={loan !== null}
       title={T.paymentTitle}
-      onClose={() => !busy && onClose()}
+      onClose={onClose}
       width="max-w-lg"
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy}>
-            {busy ? T.processing : T.recordPayment}
-          </Button>
-        </>
-      }
+      onSubmit={submit}
+      submitLabel={T.recordPayment}
+      busyLabel={T.processing}
+      busy={busy}
+      error={error}
     >
       {loan && position && (
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(e) => {
-            e.preventDefault();
-            void submit();
-          }}
-        >
+        <>
           <dl className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-1 rounded-lg bg-gold-50 px-4 py-3 text-sm">
             <dt className="text-slate-500">{T.receipt}</dt>
             <dd className="font-medium text-ink">{loan.receipt_number}</dd>
@@ -125,14 +113,8 @@ export function PaymentDialog({ loan, onClose, onRecorded }: PaymentDialogProps)
               className="rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
             />
           </div>
-          {error && (
-            <p role="alert" className="text-sm text-red-600">
-              {error}
-            </p>
-          )}
-          <button type="submit" hidden aria-hidden tabIndex={-1} />
-        </form>
+        </>
       )}
-    </Dialog>
+    </FormDialog>
   );
 }

@@ -37,9 +37,6 @@ export const T = {
   loading: 'Loading loans...',
   loadError: (e: string) => `Error loading data: ${e}`,
   tryAgain: 'Try again',
-  showing: (from: number, to: number, of: number) => `Showing ${from}–${to} of ${of}`,
-  previous: 'Previous',
-  next: 'Next',
   // New pledge
   pledgeTitle: 'New Girvi (Gold Loan)',
   customer: 'Customer',
@@ -56,7 +53,6 @@ export const T = {
   ceilingWarning: (ceiling: string) => `This rate is above the shop's interest ceiling of ${ceiling}% per month. Check it before creating the pledge.`,
   createPledge: 'Create Pledge',
   creating: 'Creating...',
-  cancel: 'Cancel',
   pledged: (receipt: string) => `Pledge ${receipt} created`,
   // Payment
   paymentTitle: 'Log Payment',

@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
-import { Button } from '../../components/Button';
-import { Dialog } from '../../components/Dialog';
 import { TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { titleCase } from '../../lib/text';
 import { amountError } from './jobLogic';
 import { addKarigar } from './karigarData';
@@ -47,39 +46,20 @@ export function AddKarigarDialog({ open, onClose, onAdded }: { open: boolean; on
   };
 
   return (
-    <Dialog
+    <FormDialog
       open={open}
       title={T.addTitle}
-      onClose={() => !busy && onClose()}
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy}>
-            {busy ? T.saving : T.saveKarigar}
-          </Button>
-        </>
-      }
+      onClose={onClose}
+      onSubmit={submit}
+      submitLabel={T.saveKarigar}
+      busyLabel={T.saving}
+      busy={busy}
+      error={error}
     >
-      <form
-        className="flex flex-col gap-4"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <TextField label={`${T.name} *`} value={name} onChange={setName} autoComplete="off" />
-        <TextField label={T.phoneNumber} value={phone} onChange={setPhone} accept="digits" maxLength={10} autoComplete="off" />
-        <TextField label={T.specialization} value={specialization} onChange={setSpecialization} placeholder={T.specializationPlaceholder} autoComplete="off" />
-        <TextField label={`${T.ratePerGram} *`} value={rate} onChange={setRate} accept="decimal" placeholder="0.00" autoComplete="off" />
-        {error && (
-          <p role="alert" className="text-sm text-red-600">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden aria-hidden tabIndex={-1} />
-      </form>
-    </Dialog>
+      <TextField label={`${T.name} *`} value={name} onChange={setName} autoComplete="off" />
+      <TextField label={T.phoneNumber} value={phone} onChange={setPhone} accept="digits" maxLength={10} autoComplete="off" />
+      <TextField label={T.specialization} value={specialization} onChange={setSpecialization} placeholder={T.specializationPlaceholder} autoComplete="off" />
+      <TextField label={`${T.ratePerGram} *`} value={rate} onChange={setRate} accept="decimal" placeholder="0.00" autoComplete="off" />
+    </FormDialog>
   );
 }

@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
-import { Button } from '../../components/Button';
 import { DayField } from '../../components/DayField';
-import { Dialog } from '../../components/Dialog';
 import { SelectField, TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { parseDayText } from '../../lib/customerHistory';
 import { displayDate } from '../../lib/dates';
 import { formatWeight } from '../../lib/format';
@@ -73,48 +72,30 @@ export function IssueMetalDialog({ open, onClose, onIssued }: { open: boolean; o
   ];
 
   return (
-    <Dialog
+    <FormDialog
       open={open}
       title={T.issueTitle}
-      onClose={() => !busy && onClose()}
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy || karigars === null}>
-            {busy ? T.issuing : T.issueMetal}
-          </Button>
-        </>
-      }
+      onClose={onClose}
+      onSubmit={submit}
+      submitLabel={T.issueMetal}
+      busyLabel={T.issuing}
+      busy={busy}
+      submitDisabled={karigars === null}
+      error={error}
     >
-      <form
-        className="flex flex-col gap-4"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <SelectField label={`${T.selectKarigar} *`} value={karigarId} onChange={setKarigarId} options={options} disabled={karigars === null} />
-        {karigars !== null && karigars.length === 0 && <p className="-mt-2 text-xs text-slate-500">{T.noActive}</p>}
-        <TextField label={`${T.jobDescription} *`} value={description} onChange={setDescription} placeholder={T.jobPlaceholder} autoComplete="off" />
-        <div className="grid grid-cols-2 gap-4">
-          <TextField label={`${T.metalIssued} *`} value={weight} onChange={setWeight} accept="decimal" placeholder="0.000" autoComplete="off" />
-          <SelectField
-            label={T.purity}
-            value={purity}
-            onChange={(v) => setPurity(v as JobPurity)}
-            options={JOB_PURITIES.map((p) => ({ value: p.value, label: p.label }))}
-          />
-        </div>
-        <DayField label={T.expectedReturn} value={returnDay} onChange={setReturnDay} className="w-44" />
-        {error && (
-          <p role="alert" className="text-sm text-red-600">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden aria-hidden tabIndex={-1} />
-      </form>
-    </Dialog>
+      <SelectField label={`${T.selectKarigar} *`} value={karigarId} onChange={setKarigarId} options={options} disabled={karigars === null} />
+      {karigars !== null && karigars.length === 0 && <p className="-mt-2 text-xs text-slate-500">{T.noActive}</p>}
+      <TextField label={`${T.jobDescription} *`} value={description} onChange={setDescription} placeholder={T.jobPlaceholder} autoComplete="off" />
+      <div className="grid grid-cols-2 gap-4">
+        <TextField label={`${T.metalIssued} *`} value={weight} onChange={setWeight} accept="decimal" placeholder="0.000" autoComplete="off" />
+        <SelectField
+          label={T.purity}
+          value={purity}
+          onChange={(v) => setPurity(v as JobPurity)}
+          options={JOB_PURITIES.map((p) => ({ value: p.value, label: p.label }))}
+        />
+      </div>
+      <DayField label={T.expectedReturn} value={returnDay} onChange={setReturnDay} className="w-44" />
+    </FormDialog>
   );
 }

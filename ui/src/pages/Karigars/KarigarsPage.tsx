@@ -2,6 +2,8 @@ import { AlertTriangle, Hammer, Plus } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { Notice } from '../../components/Notice';
+import { Pager } from '../../components/Pager';
+import { TableHead } from '../../components/Table';
 import { displayDate, localDate } from '../../lib/dates';
 import { formatIndian, formatWeight, toNumber } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -32,9 +34,7 @@ const grams = (v: unknown) => formatIndian(toNumber(v), 3);
 type Tab = 'directory' | 'jobs';
 
 const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
-const th = 'px-3 py-2.5 text-left';
 const td = 'px-3 py-2 align-top';
-const head = 'sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase';
 
 /** The karigars the shop gives metal to, the jobs out with them, and the work received back. */
 export default function KarigarsPage() {
@@ -46,21 +46,6 @@ export default function KarigarsPage() {
     );
   }
   return <Karigars />;
-}
-
-function Pager({ offset, size, count, onOffset }: { offset: number; size: number; count: number; onOffset: (n: number) => void }) {
-  if (count <= size) return null;
-  return (
-    <div className="flex items-center gap-2 text-xs text-slate-500">
-      <span>{T.showing(offset + 1, Math.min(offset + size, count), count)}</span>
-      <Button className={small} disabled={offset === 0} onClick={() => onOffset(Math.max(0, offset - size))}>
-        {T.previous}
-      </Button>
-      <Button className={small} disabled={offset + size >= count} onClick={() => onOffset(offset + size)}>
-        {T.next}
-      </Button>
-    </div>
-  );
 }
 
 function Karigars() {
@@ -209,15 +194,15 @@ function Karigars() {
   const pendingTable = (rows: PendingJob[]) => (
     <table className="min-w-full text-sm">
       <caption className="sr-only">{T.pendingJobs}</caption>
-      <thead className={head}>
-        <tr>
-          <th scope="col" className={th}>{T.columns.jobDate}</th>
-          <th scope="col" className={th}>{T.columns.karigar}</th>
-          <th scope="col" className={th}>{T.columns.description}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.metalIssued}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.action}</th>
-        </tr>
-      </thead>
+      <TableHead
+        columns={[
+          { label: T.columns.jobDate },
+          { label: T.columns.karigar },
+          { label: T.columns.description },
+          { label: T.columns.metalIssued, align: 'right' },
+          { label: T.columns.action, align: 'right' },
+        ]}
+      />
       <tbody className="divide-y divide-slate-100">
         {rows.map((j) => (
           <tr key={j.id} className="hover:bg-gold-50/40" data-job={j.id}>
@@ -254,15 +239,15 @@ function Karigars() {
   const completedTable = (rows: CompletedJob[]) => (
     <table className="min-w-full text-sm">
       <caption className="sr-only">{T.completedJobs}</caption>
-      <thead className={head}>
-        <tr>
-          <th scope="col" className={th}>{T.columns.karigar}</th>
-          <th scope="col" className={th}>{T.columns.description}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.issued}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.received}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.columns.wastage}</th>
-        </tr>
-      </thead>
+      <TableHead
+        columns={[
+          { label: T.columns.karigar },
+          { label: T.columns.description },
+          { label: T.columns.issued, align: 'right' },
+          { label: T.columns.received, align: 'right' },
+          { label: T.columns.wastage, align: 'right' },
+        ]}
+      />
       <tbody className="divide-y divide-slate-100">
         {rows.map((j) => (
           <tr key={j.id} className="hover:bg-gold-50/40" data-job={j.id}>

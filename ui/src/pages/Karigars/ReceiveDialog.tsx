@@ -1,8 +1,7 @@
 import { AlertTriangle } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { Button } from '../../components/Button';
-import { Dialog } from '../../components/Dialog';
 import { TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { formatIndian, formatWeight, toNumber } from '../../lib/format';
 import { amountError, receiptPreview } from './jobLogic';
 import { receiveJob, type PendingJob, type ReceiptAnswer } from './karigarData';
@@ -49,29 +48,19 @@ export function ReceiveDialog({ job, onClose, onReceived }: { job: PendingJob | 
   );
 
   return (
-    <Dialog
+    <FormDialog
       open={job !== null}
       title={T.receiveTitle}
-      onClose={() => !busy && onClose()}
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy || preview.overIssued}>
-            {busy ? T.processing : T.confirmReceipt}
-          </Button>
-        </>
-      }
+      onClose={onClose}
+      onSubmit={submit}
+      submitLabel={T.confirmReceipt}
+      busyLabel={T.processing}
+      busy={busy}
+      submitDisabled={preview.overIssued}
+      error={error}
     >
       {job && (
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(e) => {
-            e.preventDefault();
-            void submit();
-          }}
-        >
+        <>
           <div className="space-y-1 rounded-lg border border-slate-200 bg-slate-50 px-3 py-2.5">
             {line(T.karigarLabel, job.karigar_name || T.unknown)}
             {line(T.descriptionLabel, job.description ?? '')}
@@ -96,14 +85,8 @@ export function ReceiveDialog({ job, onClose, onReceived }: { job: PendingJob | 
             </div>
           )}
           <TextField label={T.labourCharge} value={labour} onChange={setLabour} accept="decimal" placeholder="0.00" autoComplete="off" />
-          {error && (
-            <p role="alert" className="text-sm text-red-600">
-              {error}
-            </p>
-          )}
-          <button type="submit" hidden aria-hidden tabIndex={-1} />
-        </form>
+        </>
       )}
-    </Dialog>
+    </FormDialog>
   );
 }

@@ -31,9 +31,6 @@ export const T = {
   loading: 'Loading...',
   loadError: (e: string) => `Error loading data: ${e}`,
   tryAgain: 'Try again',
-  showing: (from: number, to: number, of: number) => `Showing ${from}–${to} of ${of}`,
-  previous: 'Previous',
-  next: 'Next',
   noAccess: 'Your role does not allow viewing karigars and their jobs.',
 
   // Jobs out too long.
@@ -57,7 +54,6 @@ export const T = {
   nameRequired: 'Enter the karigar\'s name.',
   added: (name: string) => `Karigar ${name} added`,
   notStored: 'Nothing was saved: check the values and try again.',
-  cancel: 'Cancel',
 
   // Issue Metal.
   issueTitle: 'Issue Metal (New Job)',

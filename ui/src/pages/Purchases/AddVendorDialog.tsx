@@ -1,7 +1,6 @@
 import { useEffect, useId, useState } from 'react';
-import { Button } from '../../components/Button';
-import { Dialog } from '../../components/Dialog';
 import { TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { checkVendor } from './purchaseBill';
 import { addVendor } from './purchasesData';
 import { T } from './texts';
@@ -55,53 +54,34 @@ export function AddVendorDialog({ open, onClose, onAdded }: AddVendorDialogProps
   };
 
   return (
-    <Dialog
+    <FormDialog
       open={open}
       title={T.addVendor}
-      onClose={() => !busy && onClose()}
+      onClose={onClose}
       width="max-w-lg"
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy}>
-            {busy ? T.adding : T.addVendor}
-          </Button>
-        </>
-      }
+      onSubmit={submit}
+      submitLabel={T.addVendor}
+      busyLabel={T.adding}
+      busy={busy}
+      error={error}
     >
-      <form
-        className="flex flex-col gap-4"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <div className="grid grid-cols-2 gap-4">
-          <TextField label={`${T.vendorName} *`} value={name} onChange={setName} autoComplete="off" />
-          <TextField label={`${T.phone} *`} value={phone} onChange={setPhone} inputMode="tel" autoComplete="off" />
-        </div>
-        <TextField label={T.gstinOptional} value={gstin} onChange={setGstin} maxLength={15} autoComplete="off" />
-        <div className="flex flex-col gap-1.5">
-          <label htmlFor={addressId} className="text-sm font-medium text-slate-700">
-            {T.addressOptional}
-          </label>
-          <textarea id={addressId} rows={2} value={address} onChange={(e) => setAddress(e.target.value)} className={area} />
-        </div>
-        <div className="flex flex-col gap-1.5">
-          <label htmlFor={bankId} className="text-sm font-medium text-slate-700">
-            {T.bankOptional}
-          </label>
-          <textarea id={bankId} rows={2} value={bank} onChange={(e) => setBank(e.target.value)} placeholder={T.bankPlaceholder} className={area} />
-        </div>
-        {error && (
-          <p role="alert" className="text-sm text-red-600">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden aria-hidden tabIndex={-1} />
-      </form>
-    </Dialog>
+      <div className="grid grid-cols-2 gap-4">
+        <TextField label={`${T.vendorName} *`} value={name} onChange={setName} autoComplete="off" />
+        <TextField label={`${T.phone} *`} value={phone} onChange={setPhone} inputMode="tel" autoComplete="off" />
+      </div>
+      <TextField label={T.gstinOptional} value={gstin} onChange={setGstin} maxLength={15} autoComplete="off" />
+      <div className="flex flex-col gap-1.5">
+        <label htmlFor={addressId} className="text-sm font-medium text-slate-700">
+          {T.addressOptional}
+        </label>
+        <textarea id={addressId} rows={2} value={address} onChange={(e) => setAddress(e.target.value)} className={area} />
+      </div>
+      <div className="flex flex-col gap-1.5">
+        <label htmlFor={bankId} className="text-sm font-medium text-slate-700">
+          {T.bankOptional}
+        </label>
+        <textarea id={bankId} rows={2} value={bank} onChange={(e) => setBank(e.target.value)} placeholder={T.bankPlaceholder} className={area} />
+      </div>
+    </FormDialog>
   );
 }

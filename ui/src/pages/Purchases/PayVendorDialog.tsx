@@ -1,7 +1,7 @@
 import { useEffect, useId, useState } from 'react';
 import { Button } from '../../components/Button';
-import { Dialog } from '../../components/Dialog';
 import { SelectField, TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { formatMoney, toNumber } from '../../lib/format';
 import { round2 } from '../../lib/money';
 import { checkPayment, invoiceLabel, stepOnArrows, type PaymentMode } from './purchaseBill';
@@ -51,30 +51,19 @@ export function PayVendorDialog({ bill, onClose, onPaid }: PayVendorDialogProps)
   };
 
   return (
-    <Dialog
+    <FormDialog
       open={bill !== null}
       title={T.payTitle}
-      onClose={() => !busy && onClose()}
+      onClose={onClose}
       width="max-w-lg"
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy}>
-            {busy ? T.processing : T.logPayment}
-          </Button>
-        </>
-      }
+      onSubmit={submit}
+      submitLabel={T.logPayment}
+      busyLabel={T.processing}
+      busy={busy}
+      error={error}
     >
       {bill && (
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(e) => {
-            e.preventDefault();
-            void submit();
-          }}
-        >
+        <>
           <dl className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-1 rounded-lg bg-gold-50 px-4 py-3 text-sm">
             <dt className="text-slate-500">{T.vendorColon}</dt>
             <dd className="font-medium text-ink">{bill.vendor_name || T.unknown}</dd>
@@ -114,14 +103,8 @@ export function PayVendorDialog({ bill, onClose, onPaid }: PayVendorDialogProps)
               className="rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
             />
           </div>
-          {error && (
-            <p role="alert" className="text-sm text-red-600">
-              {error}
-            </p>
-          )}
-          <button type="submit" hidden aria-hidden tabIndex={-1} />
-        </form>
+        </>
       )}
-    </Dialog>
+    </FormDialog>
   );
 }

@@ -2,6 +2,9 @@ import { CheckCircle2, FilePlus2, Search, UserPlus } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { Notice } from '../../components/Notice';
+import { Pager } from '../../components/Pager';
+import { StatCard } from '../../components/StatCard';
+import { TableHead } from '../../components/Table';
 import { displayDate } from '../../lib/dates';
 import { formatMoney, toNumber } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -17,18 +20,8 @@ type Tab = 'bills' | 'vendors';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
-const th = 'px-3 py-2.5 text-left';
 const td = 'px-3 py-2 align-top';
 const orDash = (v: unknown) => (typeof v === 'string' && v.trim() ? v : T.dash);
-
-function Card({ label, value, accent = false }: { label: string; value: string; accent?: boolean }) {
-  return (
-    <div data-card={label} className={`rounded-xl border bg-white px-4 py-3 shadow-xs ${accent ? 'border-gold-300' : 'border-slate-200'}`}>
-      <p className="text-xs font-medium tracking-wide text-slate-500 uppercase">{label}</p>
-      <p className={`mt-1 text-xl font-semibold tabular-nums ${accent ? 'text-gold-800' : 'text-ink'}`}>{value}</p>
-    </div>
-  );
-}
 
 /** Suppliers and their invoices: log a bill as it arrives, and pay it off over time. */
 export default function PurchasesPage() {
@@ -93,16 +86,16 @@ export default function PurchasesPage() {
 
   const billsTable = (rows: PurchaseBillRow[]) => (
     <table className="min-w-full text-sm">
-      <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
-        <tr>
-          <th scope="col" className={th}>{T.billColumns.dateInvoice}</th>
-          <th scope="col" className={th}>{T.billColumns.vendor}</th>
-          <th scope="col" className={th}>{T.billColumns.items}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.billColumns.total}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.billColumns.balance}</th>
-          <th scope="col" className={`${th} !text-right`}>{T.billColumns.action}</th>
-        </tr>
-      </thead>
+      <TableHead
+        columns={[
+          { label: T.billColumns.dateInvoice },
+          { label: T.billColumns.vendor },
+          { label: T.billColumns.items },
+          { label: T.billColumns.total, align: 'right' },
+          { label: T.billColumns.balance, align: 'right' },
+          { label: T.billColumns.action, align: 'right' },
+        ]}
+      />
       <tbody className="divide-y divide-slate-100">
         {rows.map((b) => {
           const summaryText = itemsSummary(b.items);
@@ -148,14 +141,14 @@ export default function PurchasesPage() {
 
   const vendorsTable = (rows: VendorRow[]) => (
     <table className="min-w-full text-sm">
-      <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
-        <tr>
-          <th scope="col" className={th}>{T.vendorColumns.name}</th>
-          <th scope="col" className={th}>{T.vendorColumns.contact}</th>
-          <th scope="col" className={th}>{T.vendorColumns.gstin}</th>
-          <th scope="col" className={th}>{T.vendorColumns.bank}</th>
-        </tr>
-      </thead>
+      <TableHead
+        columns={[
+          { label: T.vendorColumns.name },
+          { label: T.vendorColumns.contact },
+          { label: T.vendorColumns.gstin },
+          { label: T.vendorColumns.bank },
+        ]}
+      />
       <tbody className="divide-y divide-slate-100">
         {rows.map((v) => (
           <tr key={v.id} className="hover:bg-gold-50/40" data-vendor={v.id}>
@@ -218,19 +211,6 @@ export default function PurchasesPage() {
     </button>
   );
 
-  const pager = (at: number, count: number, move: (to: number) => void) =>
-    count > PAGE_SIZE && (
-      <div className="flex items-center gap-2 pb-1 text-xs text-slate-500">
-        <span>{T.showing(at + 1, Math.min(at + PAGE_SIZE, count), count)}</span>
-        <Button className={small} disabled={at === 0} onClick={() => move(Math.max(0, at - PAGE_SIZE))}>
-          {T.previous}
-        </Button>
-        <Button className={small} disabled={at + PAGE_SIZE >= count} onClick={() => move(at + PAGE_SIZE)}>
-          {T.next}
-        </Button>
-      </div>
-    );
-
   const noVendors = summary !== null && summary.vendors === 0;
   return (
     <section className="flex h-full min-h-0 flex-col gap-4" data-screen="purchases" data-answered={painted}>
@@ -256,9 +236,9 @@ export default function PurchasesPage() {
         )}
       </header>
       <div className="grid grid-cols-3 gap-3" aria-live="polite">
-        <Card label={T.cards.purchases} value={summary ? formatMoney(summary.totalPurchases, 0) : '—'} />
-        <Card label={T.cards.payables} value={summary ? formatMoney(summary.outstanding, 0) : '—'} accent />
-        <Card label={T.cards.vendors} value={summary ? String(summary.vendors) : '—'} />
+        <StatCard label={T.cards.purchases} value={summary ? formatMoney(summary.totalPurchases, 0) : '—'} />
+        <StatCard label={T.cards.payables} value={summary ? formatMoney(summary.outstanding, 0) : '—'} accent />
+        <StatCard label={T.cards.vendors} value={summary ? String(summary.vendors) : '—'} />
       </div>
       <div className="flex flex-wrap items-end justify-between gap-2 border-b border-slate-200">
         <div className="flex" role="tablist">
@@ -266,8 +246,8 @@ export default function PurchasesPage() {
           {tabButton('vendors', T.vendorsTab(summary?.vendors ?? 0))}
         </div>
         <div className="flex items-center gap-3 pb-1.5">
-          {tab === 'bills' && bills && pager(offset, bills.count, setOffset)}
-          {tab === 'vendors' && summary && pager(vendorOffset, summary.vendors, setVendorOffset)}
+          {tab === 'bills' && bills && <Pager offset={offset} size={PAGE_SIZE} count={bills.count} onOffset={setOffset} className="pb-1" />}
+          {tab === 'vendors' && summary && <Pager offset={vendorOffset} size={PAGE_SIZE} count={summary.vendors} onOffset={setVendorOffset} className="pb-1" />}
           {tab === 'bills' && (
             <div className="relative w-72">
               <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />

@@ -22,11 +22,7 @@ export const T = {
   loading: 'Loading...',
   loadError: (e: string) => `Error loading data: ${e}`,
   tryAgain: 'Try again',
-  showing: (from: number, to: number, of: number) => `Showing ${from}–${to} of ${of}`,
-  previous: 'Previous',
-  next: 'Next',
   itemsSummary: (n: number, first: string) => `${n} item(s): ${first}`,
-  cancel: 'Cancel',
   // Add vendor
   vendorName: 'Vendor Name',
   phone: 'Phone',

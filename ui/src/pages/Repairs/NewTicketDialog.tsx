@@ -1,8 +1,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
-import { Button } from '../../components/Button';
 import { DayField } from '../../components/DayField';
-import { Dialog } from '../../components/Dialog';
 import { SelectField, TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import type { Customer } from '../../lib/customers';
 import { displayDate, localDate } from '../../lib/dates';
 import { CustomerCombobox } from '../Customers/CustomerCombobox';
@@ -86,69 +85,51 @@ export function NewTicketDialog({ open, onClose, onCreated }: NewTicketDialogPro
   );
 
   return (
-    <Dialog
+    <FormDialog
       open={open}
       title={T.newTicket}
-      onClose={() => !busy && onClose()}
+      onClose={onClose}
       width="max-w-2xl"
       initialFocus={customerInput}
-      footer={
-        <>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy}>
-            {busy ? T.creating : T.createTicket}
-          </Button>
-        </>
-      }
+      onSubmit={submit}
+      submitLabel={T.createTicket}
+      busyLabel={T.creating}
+      busy={busy}
+      error={error}
+      className="flex flex-col gap-3.5"
     >
-      <form
-        className="flex flex-col gap-3.5"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <div className="grid grid-cols-2 gap-4">
-          <div className="flex flex-col gap-1.5">
-            {label(customerId, T.customer, true)}
-            <CustomerCombobox id={customerId} value={customer} onChange={setCustomer} inputRef={customerInput} />
-          </div>
-          <SelectField
-            label={T.karigar}
-            value={karigarId}
-            onChange={setKarigarId}
-            options={[
-              { value: '', label: T.unassigned },
-              ...karigars.map((k) => ({ value: k.id, label: Number(k.is_active) === 0 ? `${k.name} ${T.inactive}` : k.name })),
-            ]}
-          />
-        </div>
+      <div className="grid grid-cols-2 gap-4">
         <div className="flex flex-col gap-1.5">
-          {label(itemId, T.item, true)}
-          <input id={itemId} value={item} onChange={(e) => setItem(e.target.value)} placeholder={T.itemPlaceholder} className={area} />
+          {label(customerId, T.customer, true)}
+          <CustomerCombobox id={customerId} value={customer} onChange={setCustomer} inputRef={customerInput} />
         </div>
-        <div className="flex flex-col gap-1.5">
-          {label(issueId, T.issue, true)}
-          <textarea id={issueId} rows={2} value={issue} onChange={(e) => setIssue(e.target.value)} placeholder={T.issuePlaceholder} className={area} />
-        </div>
-        <div className="grid grid-cols-3 items-end gap-4">
-          <DayField label={`${T.receivedDate} *`} value={received} onChange={setReceived} className="w-full" />
-          <DayField label={`${T.expectedDate} *`} value={expected} onChange={setExpected} className="w-full" />
-          <TextField label={T.estimate} value={estimate} onChange={setEstimate} accept="decimal" placeholder={T.estimatePlaceholder} />
-        </div>
-        <div className="flex flex-col gap-1.5">
-          {label(notesId, T.notes, false)}
-          <textarea id={notesId} rows={2} value={notes} onChange={(e) => setNotes(e.target.value)} placeholder={T.notesPlaceholder} className={area} />
-        </div>
-        {error && (
-          <p role="alert" className="text-sm text-red-600">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden aria-hidden tabIndex={-1} />
-      </form>
-    </Dialog>
+        <SelectField
+          label={T.karigar}
+          value={karigarId}
+          onChange={setKarigarId}
+          options={[
+            { value: '', label: T.unassigned },
+            ...karigars.map((k) => ({ value: k.id, label: Number(k.is_active) === 0 ? `${k.name} ${T.inactive}` : k.name })),
+          ]}
+        />
+      </div>
+      <div className="flex flex-col gap-1.5">
+        {label(itemId, T.item, true)}
+        <input id={itemId} value={item} onChange={(e) => setItem(e.target.value)} placeholder={T.itemPlaceholder} className={area} />
+      </div>
+      <div className="flex flex-col gap-1.5">
+        {label(issueId, T.issue, true)}
+        <textarea id={issueId} rows={2} value={issue} onChange={(e) => setIssue(e.target.value)} placeholder={T.issuePlaceholder} className={area} />
+      </div>
+      <div className="grid grid-cols-3 items-end gap-4">
+        <DayField label={`${T.receivedDate} *`} value={received} onChange={setReceived} className="w-full" />
+        <DayField label={`${T.expectedDate} *`} value={expected} onChange={setExpected} className="w-full" />
+        <TextField label={T.estimate} value={estimate} onChange={setEstimate} accept="decimal" placeholder={T.estimatePlaceholder} />
+      </div>
+      <div className="flex flex-col gap-1.5">
+        {label(notesId, T.notes, false)}
+        <textarea id={notesId} rows={2} value={notes} onChange={(e) => setNotes(e.target.value)} placeholder={T.notesPlaceholder} className={area} />
+      </div>
+    </FormDialog>
   );
 }

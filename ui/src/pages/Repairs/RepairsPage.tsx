@@ -2,6 +2,8 @@ import { AlertCircle, CalendarDays, Hammer, KanbanSquare, List, Plus, Printer, S
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { Notice } from '../../components/Notice';
+import { Pager } from '../../components/Pager';
+import { TableHead } from '../../components/Table';
 import { displayDate } from '../../lib/dates';
 import { formatIndian } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -32,7 +34,6 @@ type View = 'board' | 'list';
 const COLUMN_STEP = 50;
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
-const th = 'px-3 py-2.5 text-left';
 const td = 'px-3 py-2 align-top';
 
 type Board = { counts: StageCounts; columns: Record<Stage, RepairRow[]> };
@@ -229,16 +230,16 @@ export default function RepairsPage() {
   const table = (l: Listing) => (
     <div className="min-h-0 flex-1 overflow-auto rounded-xl border border-slate-200 bg-white">
       <table className="min-w-full text-sm">
-        <thead className="sticky top-0 z-10 bg-slate-50 text-xs font-semibold tracking-wide text-slate-500 uppercase">
-          <tr>
-            <th scope="col" className={th}>{T.columns.receipt}</th>
-            <th scope="col" className={th}>{T.columns.customer}</th>
-            <th scope="col" className={th}>{T.columns.itemIssue}</th>
-            <th scope="col" className={th}>{T.columns.expected}</th>
-            <th scope="col" className={th}>{T.columns.status}</th>
-            <th scope="col" className={`${th} !text-right`}>{T.columns.action}</th>
-          </tr>
-        </thead>
+        <TableHead
+          columns={[
+            { label: T.columns.receipt },
+            { label: T.columns.customer },
+            { label: T.columns.itemIssue },
+            { label: T.columns.expected },
+            { label: T.columns.status },
+            { label: T.columns.action, align: 'right' },
+          ]}
+        />
         <tbody className="divide-y divide-slate-100">
           {l.rows.map((t) => (
             <tr key={t.id} className="hover:bg-gold-50/40" data-receipt={t.receipt_number}>
@@ -348,17 +349,7 @@ export default function RepairsPage() {
           {viewButton('list', T.list, <List size={15} aria-hidden />)}
         </div>
         <div className="flex items-center gap-3">
-          {view === 'list' && listing && total > PAGE_SIZE && (
-            <div className="flex items-center gap-2 text-xs text-slate-500">
-              <span>{T.showing(offset + 1, Math.min(offset + PAGE_SIZE, total), formatIndian(total, 0))}</span>
-              <Button className={small} disabled={offset === 0} onClick={() => setOffset(Math.max(0, offset - PAGE_SIZE))}>
-                {T.previous}
-              </Button>
-              <Button className={small} disabled={offset + PAGE_SIZE >= total} onClick={() => setOffset(offset + PAGE_SIZE)}>
-                {T.next}
-              </Button>
-            </div>
-          )}
+          {view === 'list' && <Pager offset={offset} size={PAGE_SIZE} count={total} onOffset={setOffset} formatCount={(n) => formatIndian(n, 0)} />}
           <div className="relative w-80">
             <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
             <input

@@ -1,8 +1,8 @@
 import { Printer } from 'lucide-react';
 import { useEffect, useId, useState } from 'react';
 import { Button } from '../../components/Button';
-import { Dialog } from '../../components/Dialog';
 import { TextField } from '../../components/Field';
+import { FormDialog } from '../../components/FormDialog';
 import { formatMoney } from '../../lib/format';
 import { checkCost, stageOf, STAGES, type RepairRow, type Stage } from './repairs';
 import { updateRepairStatus } from './repairsData';
@@ -63,34 +63,26 @@ export function StatusDialog({ ticket, onClose, onMoved, onReceipt }: StatusDial
   );
 
   return (
-    <Dialog
+    <FormDialog
       open={ticket !== null}
       title={T.statusTitle}
-      onClose={() => !busy && onClose()}
+      onClose={onClose}
       width="max-w-lg"
-      footer={
-        <>
-          <Button className="mr-auto" onClick={() => ticket && onReceipt(ticket)} disabled={busy}>
-            <Printer size={15} aria-hidden />
-            {T.printReceipt}
-          </Button>
-          <Button onClick={onClose} disabled={busy}>
-            {T.cancel}
-          </Button>
-          <Button variant="primary" onClick={() => void submit()} disabled={busy || stage === current}>
-            {busy ? T.updating : T.updateStatus}
-          </Button>
-        </>
+      onSubmit={submit}
+      submitLabel={T.updateStatus}
+      busyLabel={T.updating}
+      busy={busy}
+      submitDisabled={stage === current}
+      error={error}
+      footerStart={
+        <Button className="mr-auto" onClick={() => ticket && onReceipt(ticket)} disabled={busy}>
+          <Printer size={15} aria-hidden />
+          {T.printReceipt}
+        </Button>
       }
     >
       {ticket && (
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(e) => {
-            e.preventDefault();
-            void submit();
-          }}
-        >
+        <>
           <dl className="flex flex-col gap-1 rounded-lg bg-slate-50 px-3 py-2.5">
             {fact(T.receiptLabel, ticket.receipt_number)}
             {fact(T.customerLabel, ticket.customer_name?.trim() || T.unknown)}
@@ -128,14 +120,8 @@ export function StatusDialog({ ticket, onClose, onMoved, onReceipt }: StatusDial
               hint={T.estimateWas(formatMoney(Number(ticket.estimated_cost) || 0))}
             />
           )}
-          {error && (
-            <p role="alert" className="text-sm text-red-600">
-              {error}
-            </p>
-          )}
-          <button type="submit" hidden aria-hidden tabIndex={-1} />
-        </form>
+        </>
       )}
-    </Dialog>
+    </FormDialog>
   );
 }

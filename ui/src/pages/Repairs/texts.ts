@@ -29,9 +29,6 @@ export const T = {
   loading: 'Loading repairs...',
   loadError: (e: string) => `Error loading data: ${e}`,
   tryAgain: 'Try again',
-  showing: (from: number, to: number, of: string) => `Showing ${from}–${to} of ${of}`,
-  previous: 'Previous',
-  next: 'Next',
   // New ticket
   customer: 'Customer',
   selectCustomer: '-- Select Customer --',
@@ -50,7 +47,6 @@ export const T = {
   notesPlaceholder: 'Any special instructions...',
   createTicket: 'Create Ticket',
   creating: 'Creating...',
-  cancel: 'Cancel',
   created: (receipt: string) => `Repair ticket ${receipt} created`,
   karigarsFailed: (e: string) => `The karigars could not be loaded: ${e}`,
   notStored: 'The ticket was not stored: check the customer, karigar, dates and cost, then try again.',
