@@ -1,12 +1,11 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { metalClassOf, paymentsTotal } from '../../ui/src/lib/billTypes';
 import { formatMoney, formatWeight, toNumber } from '../../ui/src/lib/format';
 import { roundTo } from '../../ui/src/lib/money';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, closeShop, ipcCall, localDay, openSignedInPage, seededServer, type Server, signInOnPage, type TestBrowser, typed } from './support';
 
 // A tiny seeded shop of the last twenty days, with bills of every kind, old metal bought and some
 // bills made here: a chain sold three times (4.74, 4.76 and 5.2 g), an estimate, and a bill that is
@@ -14,16 +13,14 @@ import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, 
 // with the three statements of the screen's own description and added up bill by bill here.
 
 const PIN = '3690';
-const artifacts = join(repoRoot, 'build', 'test-results');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 const day = (offset: number) => localDay(new Date(Date.now() + offset * 86_400_000));
-const typed = (iso: string) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
 
 /** Rows of `sql`, read from the shop's file beside the running program. */
 function fileRows(sql: string): Record<string, any>[] {
@@ -168,15 +165,7 @@ async function saveBill(billData: Record<string, unknown>) {
 const chainLine = (grams: Record<string, number>, value: number) => ({ name: 'Analytics Chain', category: 'Gold', purity: '22K', totalValue: value, ...grams });
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '11', '--until', localDay(), '--pin', PIN], {
-    encoding: 'utf8',
-  });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'tiny', seed: 11, until: localDay(), pin: PIN }));
 
   // Large enough to lead the ornaments, so its weights are in the table.
   await saveBill({
@@ -197,21 +186,10 @@ beforeAll(async () => {
   const cancelled = await call('secure_cancel_bill', { token, billId: 'an-off', reason: 'test' });
   expect(cancelled.ok, cancelled.error).toBe(true);
 
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 15_000 });
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, viewport: { width: 1366, height: 768 }, signInTimeout: 15_000 }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each starts where the one before left the screen.
 describe('analytics in a browser', () => {
@@ -321,14 +299,7 @@ describe('analytics in a browser', () => {
     const other = await browser.context.newPage();
     try {
       // The shop's second user is a manager, whose role has no reports.
-      await other.goto(server.readyUrl);
-      const otherUser = other.getByRole('button', { name: 'Other user' });
-      await otherUser.or(other.getByLabel('Employee ID')).first().waitFor();
-      if (await otherUser.isVisible()) await otherUser.click();
-      await other.getByLabel('Employee ID').fill('E001');
-      await other.getByLabel('Secure PIN').fill(PIN);
-      await other.getByRole('button', { name: 'Access System' }).click();
-      await other.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 15_000 });
+      await signInOnPage(other, server, 'E001', PIN, 15_000);
       await other.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Analytics' }).click();
       const alert = other.getByRole('alert');
       await alert.waitFor();

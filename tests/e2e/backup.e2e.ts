@@ -3,12 +3,11 @@ import { mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, ipcCall, launchBrowser, newShopServer, type Server, startServer, tempDir, type TestBrowser } from './support';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
-const artifacts = join(repoRoot, 'build', 'test-results');
 const work = tempDir('orvenil-backup-e2e-');
 // A blank and a quote in the drive's name: the restore command has to quote it for the shell.
 const stick = join(work, "Ravi's stick 2");
@@ -26,10 +25,7 @@ beforeAll(async () => {
   mkdirSync(stick, { recursive: true });
   writeFileSync(join(stick, '.orvenil_backup_target'), '');
   // No drive yet: it is plugged in by writing the list.
-  server = await startServer(['--fake-drives', drivesFile]);
-  expect((await ipcCall(server, 'setup_super_admin', { employeeId: 'OWNER', name: 'Meera', pin: '2580' })).ok).toBe(true);
-  const login = await ipcCall(server, 'login', { employeeId: 'OWNER', pin: '2580' });
-  await recordTodaysRates(server, login.value.token, GOLD_22K);
+  ({ server } = await newShopServer({ pin: '2580', name: 'Meera', serverArgs: ['--fake-drives', drivesFile], rates: { gold22: GOLD_22K } }));
   browser = await launchBrowser();
   await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
   page = await browser.context.newPage();

@@ -1,18 +1,17 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { artifacts, closeShop, ipcCall, newShopServer, openSignedInPage, repoRoot, type Server, type TestBrowser } from './support';
 
 // The billing desk in a browser at the counter PC's size, composed from the keyboard. Every
 // amount checked below is worked out by hand in the comments next to it.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
@@ -49,24 +48,11 @@ async function answerMessage(title: string, text: string | RegExp) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ server, token } = await newShopServer({ pin: PIN, rates: false }));
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', viewport: { width: 1366, height: 768 }, errors, consoleErrors: true }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('the billing desk', () => {
   it('asks for today’s rates before anything else, and takes them typed in', async () => {

@@ -1,19 +1,18 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { catalogueRows, catalogueSql, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { addStock, artifacts, catalogueRows, catalogueSql, closeShop, downloaded, expectNoSidewaysScrolling, ipcCall, newShopServer, openSignedInPage, type Server, type TestBrowser } from './support';
 
 // Delivery challans on a new shop at a 1280×720 counter screen: two pieces sent to a branch, one
 // scanned by its barcode and one found by the stock search; a sold piece refused by the form and
 // by the back end; the challan listed, searched and printed as a PDF.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
@@ -26,34 +25,18 @@ const statusOf = async (id: string) => (await catalogueRows(server, token, 'item
 const answered = () =>
   page.waitForFunction(() => (document.querySelector('[data-screen="delivery-challans"]')?.getAttribute('data-answered') ?? '') !== '');
 
-/** Pieces written into the shop's file as the inventory screen stores them. */
-function addStock(rows: string[]) {
-  const sql =
-    '.timeout 5000\nINSERT INTO items (id, sku, barcode, name, category, metal_type, purity, gross_weight, stone_weight, ' +
-    'fine_weight, making_charge_type, making_charge_value, hsn_code, huid, status, created_at) VALUES\n' +
-    rows.join(',\n') +
-    ';';
-  const run = spawnSync('sqlite3', [join(server.dataDir, 'orvenil.db')], { input: sql, encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`could not add the stock: ${run.stderr}`);
-}
-
 /** Clicks `button` and answers the file the browser downloads, with its text. */
 async function downloadPdf(click: () => Promise<void>): Promise<{ name: string; text: string }> {
-  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), click()]);
-  const bytes = readFileSync((await file.path())!);
-  writeFileSync(join(artifacts, file.suggestedFilename()), bytes);
+  const { name, bytes } = await downloaded(page, click);
+  writeFileSync(join(artifacts, name), bytes);
   expect(bytes.subarray(0, 5).toString()).toBe('%PDF-');
   const text = spawnSync('pdftotext', ['-layout', '-', '-'], { input: bytes, encoding: 'utf8' }).stdout;
-  return { name: file.suggestedFilename(), text };
+  return { name, text };
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
-  addStock([
+  ({ server, token } = await newShopServer({ pin: PIN }));
+  addStock(server, [
     `('itm_chain', 'GOL-26-0101', '8901000000011', 'Rope Chain', 'Gold', 'Gold', '22K', 12.345, 0.345, 10.992, 'per_gram', 520, '7113', 'HX12AB', 'in_stock', '2026-12-01T10:00:00')`,
     `('itm_ruby', 'GOL-26-0102', '8901000000028', 'Ruby Ring', 'Gold', 'Gold', '18K', 5.2, 0.4, 3.6, 'percent', 14, '7113', 'RB55CD', 'in_stock', '2026-12-01T10:00:00')`,
     `('itm_bangle', 'GOL-26-0099', '8901000000099', 'Sold Bangle', 'Gold', 'Gold', '22K', 20, 0, 18.32, 'per_gram', 480, '7113', NULL, 'sold', '2026-11-01T10:00:00')`,
@@ -66,20 +49,10 @@ beforeAll(async () => {
     paramsList: ['cust_kavya', 'Kavya Raman', '9876501234', '', 'MG Road', 'Surat', '', '24ABCDE1234F1Z5', 'Walk-in', '', 'Gujarat', ''],
   });
   expect(customer.ok, customer.error).toBe(true);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', errors, consoleErrors: true }));
 }, 60_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('delivery challans', () => {
@@ -190,12 +163,13 @@ describe('delivery challans', () => {
     });
     expect(saved.ok, saved.error).toBe(true);
     const search = page.getByRole('searchbox', { name: 'Search challans by destination or number...' });
+    // The rows listed, by number: a count alone is met by the list from before the search.
+    const listed = () => page.locator('tr[data-challan]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-challan')));
     await search.fill('ramesh');
-    await expect.poll(() => page.locator('tr[data-challan]').allTextContents().then((r) => r.length)).toBe(1);
+    await expect.poll(listed).toEqual(['DC-2']);
     expect(await listRow('DC-2').locator('td').nth(3).textContent()).toBe('Hand Delivery');
     await search.fill('dc-1');
-    await expect.poll(() => page.locator('tr[data-challan]').count()).toBe(1);
-    expect(await listRow('DC-1').count()).toBe(1);
+    await expect.poll(listed).toEqual(['DC-1']);
     await search.fill('nowhere');
     await expect.poll(() => page.getByText('No challan matches "nowhere".').isVisible()).toBe(true);
     await search.fill('');
@@ -209,12 +183,7 @@ describe('delivery challans', () => {
     expect(pdf.text).toMatch(/SIL-26-0201\s+Silver Payal\s+7113\s+40\.500g\s+40\.500g\s+Rs\. 3,600\.00/);
 
     await page.screenshot({ path: join(artifacts, 'challans.png') });
-    for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
-      await page.setViewportSize({ width, height });
-      const [scroll, client] = await page.evaluate(() => [document.querySelector('main')!.scrollWidth, document.querySelector('main')!.clientWidth]);
-      expect(scroll, `no sideways scrolling at ${width}×${height}`).toBeLessThanOrEqual(client);
-    }
-    await page.setViewportSize({ width: 1280, height: 720 });
+    await expectNoSidewaysScrolling(page);
   });
 
   it('refuses a transferred piece in the form, and a sold one in the back end', async () => {

@@ -1,21 +1,18 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueRows, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueWrite, closeShop, daysAgo, downloaded, expectNoSidewaysScrolling, ipcCall, localDay, NULL, openSignedInPage, seededServer, type Server, type TestBrowser, typed } from './support';
 
 // The credit payments screen on a small seeded shop, with a customer of our own who owes on three
 // bills: ₹5,000 (oldest), ₹6,000 and ₹9,000. A collection of ₹15,000 settles the two oldest and
 // takes the third down to ₹5,000; editing that bill on the desk afterwards keeps the collection.
 
 const PIN = '2580';
-const NULL = '__SQL_NULL__';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const CUSTOMER = 'cust_cr_1';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
@@ -25,15 +22,13 @@ const query = (name: string, params: string[]) => catalogueRows(server, token, n
 
 const execute = (name: string, params: string[]) => catalogueWrite(server, token, name, params);
 
-const dayAgo = (days: number) => localDay(new Date(Date.now() - days * 86_400_000));
-const typed = (iso: string) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
 
 /** A one-line tax invoice, nothing paid: 1 g at `rate` + 3 % GST comes to `total` once rounded. */
-async function unpaidBill(id: string, number: string, daysAgo: number, rate: number, total: number) {
+async function unpaidBill(id: string, number: string, daysBack: number, rate: number, total: number) {
   const piece = `itm_${id}`;
   await execute('items/insert', [piece, `CR-${number}`, `CR-${number}`, `Band ${number}`, 'Gold', 'Band', 'Gold', '22K', '1', '0', '1', '0.916', 'per_gram', '0', '7113', NULL, String(rate), '0', NULL, NULL]);
   // At midnight, so the whole days outstanding do not hang on the hour the test runs.
-  const at = `${dayAgo(daysAgo)}T00:00:00`;
+  const at = `${daysAgo(daysBack)}T00:00:00`;
   const gst = Math.round(rate * 0.015 * 100) / 100;
   const line = {
     id: `line-${id}`, itemId: piece, name: `Band ${number}`, category: 'Gold', purity: '22K', pcs: 1, grossWeight: 1, stoneWeight: 0, netWeight: 1,
@@ -73,40 +68,21 @@ async function openByKeyboard(text: string) {
 
 async function download(choose: string): Promise<{ name: string; text: string; bytes: Buffer }> {
   await page.getByRole('button', { name: 'Export' }).click();
-  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('menuitem', { name: choose }).click()]);
-  const bytes = readFileSync((await file.path())!);
-  return { name: file.suggestedFilename(), text: bytes.toString('utf8'), bytes };
+  const file = await downloaded(page, () => page.getByRole('menuitem', { name: choose }).click());
+  return { ...file, text: file.bytes.toString('utf8') };
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'small', '--seed', '7', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'small', seed: 7, pin: PIN }));
   await execute('customers/insert', [CUSTOMER, 'Kavya Udhaar', '9811100077', NULL, 'MG Road', 'Pune', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL]);
   // ₹4,854.37 + GST = ₹5,000; ₹5,825.24 → ₹6,000; ₹8,737.86 → ₹9,000.
   await unpaidBill('cr-bill-1', '97001', 45, 4854.37, 5000);
   await unpaidBill('cr-bill-2', '97002', 20, 5825.24, 6000);
   await unpaidBill('cr-bill-3', '97003', 3, 8737.86, 9000);
-
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN }));
 }, 120_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('credit payments', () => {
@@ -116,12 +92,7 @@ describe('credit payments', () => {
     expect(await page.getByText(/^Showing 1 to 20 of \d+ customers$/).isVisible()).toBe(true);
     expect(await page.getByRole('region', { name: 'Outstanding by Aging' }).locator('svg').count()).toBeGreaterThan(0);
     await page.screenshot({ path: join(artifacts, 'credit-payments.png') });
-    for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
-      await page.setViewportSize({ width, height });
-      const [scroll, client] = await page.evaluate(() => [document.querySelector('main')!.scrollWidth, document.querySelector('main')!.clientWidth]);
-      expect(scroll, `no sideways scrolling at ${width}×${height}`).toBeLessThanOrEqual(client);
-    }
-    await page.setViewportSize({ width: 1280, height: 720 });
+    await expectNoSidewaysScrolling(page);
 
     await search().fill('kavya udh');
     const row = page.locator('tbody tr', { hasText: 'Kavya Udhaar' });
@@ -130,7 +101,7 @@ describe('credit payments', () => {
     expect(text).toContain('₹20,000.00');
     expect(text).toContain('45 Days');
     expect(text).toContain('> 30 Days');
-    expect(text).toContain(typed(dayAgo(3))); // the last bill
+    expect(text).toContain(typed(daysAgo(3))); // the last bill
     // The three newest lines: the bills, newest first, all "Dr".
     expect(text).toMatch(/₹9,000\.00Dr.*₹6,000\.00Dr.*₹5,000\.00Dr/);
     expect(await row.locator('td').nth(4).textContent()).toBe('3');
@@ -207,8 +178,8 @@ describe('credit payments', () => {
 
   it('keeps the collection when the bill is edited on the desk', async () => {
     await menu().getByRole('link', { name: 'Day Book' }).click();
-    await page.getByLabel('Start date').fill(typed(dayAgo(3)));
-    await page.getByLabel('End date').fill(typed(dayAgo(3)));
+    await page.getByLabel('Start date').fill(typed(daysAgo(3)));
+    await page.getByLabel('End date').fill(typed(daysAgo(3)));
     const list = page.getByRole('region', { name: /bills?$/ });
     const row = list.locator('tbody tr', { has: page.getByRole('cell', { name: '97003', exact: true }) });
     await row.getByRole('button', { name: 'Edit 97003' }).click();
@@ -233,7 +204,8 @@ describe('credit payments', () => {
     await openCredit();
     await openByKeyboard('9811100077');
     const receipt = account().getByRole('region', { name: 'Account Details' }).locator('tbody tr').first();
-    expect(await receipt.textContent()).toMatch(/^297003-P1ReceiptBankBank\/Cash4,000\.00Part paymentKhata 12Cr/);
+    // The ledger reads the debtor's bills after the dialog opens ("Loading..." until then).
+    await expect.poll(() => receipt.textContent()).toMatch(/^297003-P1ReceiptBankBank\/Cash4,000\.00Part paymentKhata 12Cr/);
     await page.keyboard.press('Escape');
     await expect.poll(() => account().count()).toBe(0);
   });
@@ -249,7 +221,7 @@ describe('credit payments', () => {
     const lines = csv.text.replace(/^\uFEFF/, '').split('\n');
     expect(lines[0]).toBe('S.No,Customer Name,Contact,Last Bill Date,Last Payment Amount,Last Payment Date,Outstanding (Rs)');
     const after = await bill('cr-bill-3');
-    expect(lines.slice(1)).toEqual([`1,Kavya Udhaar,9811100077,${typed(dayAgo(3))},4000.00,${typed(localDay())},${(after.total - 4000).toFixed(2)}`]);
+    expect(lines.slice(1)).toEqual([`1,Kavya Udhaar,9811100077,${typed(daysAgo(3))},4000.00,${typed(localDay())},${(after.total - 4000).toFixed(2)}`]);
     await expect.poll(() => page.getByText('CSV Exported Successfully').isVisible()).toBe(true);
 
     const pdf = await download('PDF');
@@ -260,7 +232,7 @@ describe('credit payments', () => {
     expect(text).toContain('Customers: 1');
     expect(text).toContain(`Total Outstanding: Rs. ${(after.total - 4000).toLocaleString('en-IN', { minimumFractionDigits: 2 })}`);
     expect(text).toMatch(/S\.No\s+Name\s+Contact\s+Last Bill Date\s+Last Pymt Amt\s+Last Pymt Date\s+Outstanding \(Rs\)/);
-    expect(text).toMatch(new RegExp(`1\\s+Kavya Udhaar\\s+9811100077\\s+${typed(dayAgo(3))}\\s+4,000\\.00\\s+${typed(localDay())}`));
+    expect(text).toMatch(new RegExp(`1\\s+Kavya Udhaar\\s+9811100077\\s+${typed(daysAgo(3))}\\s+4,000\\.00\\s+${typed(localDay())}`));
     await expect.poll(() => page.getByText('PDF Exported Successfully').isVisible()).toBe(true);
   });
 });

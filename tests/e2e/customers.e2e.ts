@@ -1,19 +1,18 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, closeShop, ipcCall, launchBrowser, localDay, repoRoot, seededServer, type Server, type TestBrowser } from './support';
 
 // A made-up shop (the tiny seeded one) with customers, bills, old metal and loans, so the
 // directory and profiles show real shapes of data; the customers these tests make are their own.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const sql = (name: string) => readFileSync(join(repoRoot, 'sql', 'customers', `${name}.sql`), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
@@ -86,26 +85,15 @@ async function openProfile(name: string) {
 const entryTexts = (list: Locator) => list.locator('li .font-medium.text-ink').allTextContents();
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '7', '--until', '2026-12-01', '--pin', PIN], {
-    encoding: 'utf8',
-  });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  // Signing in opens the billing desk, which asks for today's rates when the shop has none.
-  await recordTodaysRates(server, token);
+  // Signing in opens the billing desk, which asks for today's rates when the shop has none: they are recorded.
+  ({ server, token } = await seededServer({ scale: 'tiny', seed: 7, until: '2026-12-01', pin: PIN }));
   browser = await launchBrowser();
   page = await browser.context.newPage();
   page.on('pageerror', (e) => console.error(e));
   await page.goto(server.readyUrl);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page and one shop: each builds on what the one before made.
 describe('customers in a browser', () => {

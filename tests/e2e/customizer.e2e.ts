@@ -1,19 +1,18 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { artifacts, closeShop, ipcCall, newShopServer, openSignedInPage, repoRoot, type Server, type TestBrowser } from './support';
 
 // The "Invoice & printing" settings and the invoice designer, driven as the shop owner would,
 // with the stored print settings read back from the database after each change.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const loadSettings = readFileSync(join(repoRoot, 'sql', 'shop_config', 'load_settings.sql'), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
@@ -79,22 +78,11 @@ async function openSettings(query: string) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await ipcCall(server, 'setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await ipcCall(server, 'login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1600, height: 1000 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ server, token } = await newShopServer({ pin: PIN }));
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', viewport: { width: 1600, height: 1000 }, errors }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('Invoice & printing', () => {
   it('opens for the tab "general" and shows the current template', async () => {

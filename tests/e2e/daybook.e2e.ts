@@ -1,19 +1,15 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueRows, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueWrite, closeShop, ipcCall, localDay, NULL, openSignedInPage, seededServer, type Server, type TestBrowser, typed } from './support';
 
 // The day book on a small seeded shop (older bills) with today's bills made here: two pieces
 // sold on tax invoices, an estimate, a draft.
 
 const PIN = '2580';
-const NULL = '__SQL_NULL__';
-const artifacts = join(repoRoot, 'build', 'test-results');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
@@ -48,17 +44,9 @@ const list = () => page.getByRole('region', { name: /bills?$/ });
 const rowOf = (billNumber: string) => list().locator('tbody tr', { has: page.getByRole('cell', { name: billNumber, exact: true }) });
 const shownNumbers = () => list().locator('tbody tr:not([aria-hidden]) td:nth-child(2)').allTextContents();
 const pieceStatus = async (id: string) => (await query('items/by_id', [id]))[0]?.status;
-const typed = (iso: string) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '11', '--until', '2026-12-01', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
-
+  ({ server, token } = await seededServer({ scale: 'tiny', seed: 11, until: '2026-12-01', pin: PIN }));
   await execute('customers/insert', ['cust_db_1', 'Kavya Raman', '9811100001', NULL, 'MG Road', 'Pune', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL]);
   await execute('customers/insert', ['cust_db_2', 'Rohan Mehta', '9811100002', NULL, NULL, NULL, NULL, NULL, 'Regular', NULL, NULL, NULL]);
   await addPiece('itm_db_1', 'DB-1', 'Temple Bangle');
@@ -72,22 +60,10 @@ beforeAll(async () => {
   await sold('db-bill-1', '9001', 'cust_db_1', '10:15:00', 'itm_db_1', 'Temple Bangle');
   await sold('db-bill-2', '9002', 'cust_db_2', '11:40:00', 'itm_db_2', 'Plain Bangle');
   await saveBill({ id: 'db-est-1', billNumber: 'EST-901', billType: 'Estimate', customerId: 'cust_db_2', time: '12:05:00', subtotal: 20000, total: 20000, balanceDue: 20000 });
-
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('the day book', () => {

@@ -1,20 +1,16 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { addStock, artifacts, catalogueSql, closeShop, ipcCall, newShopServer, openSignedInPage, type Server, type TestBrowser } from './support';
 
 // A new shop's first morning at a 1280×720 counter screen: the rates typed by hand, then tagged
 // pieces sold by scanning their tags (a USB scanner types the code and Enter) and by the F2 stock
 // search. Amounts are worked out by hand next to each check.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
-const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
@@ -26,17 +22,6 @@ const lineRows = () => page.getByRole('table', { name: 'Bill items' }).locator('
 const scanBox = () => page.getByLabel('Scan tag');
 const toast = (text: string) => page.locator('[data-sonner-toast]').filter({ hasText: text });
 
-/** Pieces written into the shop's file as the inventory screen stores them. */
-function addStock(rows: string[]) {
-  const sql =
-    '.timeout 5000\nINSERT INTO items (id, sku, barcode, name, category, metal_type, purity, gross_weight, stone_weight, ' +
-    'fine_weight, making_charge_type, making_charge_value, hsn_code, huid, status, created_at) VALUES\n' +
-    rows.join(',\n') +
-    ';';
-  const run = spawnSync('sqlite3', [join(server.dataDir, 'orvenil.db')], { input: sql, encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`could not add the stock: ${run.stderr}`);
-}
-
 /** Scans a tag into the desk's scan box: the scanner types it and Enter. */
 async function scan(tag: string) {
   await page.keyboard.type(tag);
@@ -44,17 +29,14 @@ async function scan(tag: string) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
+  ({ server, token } = await newShopServer({ pin: PIN, rates: false }));
   const customer = await call('db_execute', {
     token,
-    query: statement('customers/insert.sql'),
+    query: catalogueSql('customers/insert'),
     paramsList: ['cust_kavya', 'Kavya Raman', '9876501234', '', '', 'Surat', '', '', 'Walk-in', '', '', ''],
   });
   expect(customer.ok).toBe(true);
-  addStock([
+  addStock(server, [
     // A gold chain with its own making charge, found by its barcode.
     `('itm_chain', 'GOL-26-0101', '8901000000011', 'Rope Chain', 'Gold', 'Gold', '22K', 12.345, 0.345, 10.992, 'per_gram', 520, '7113', 'HX12AB', 'in_stock', '2026-12-01T10:00:00')`,
     // A 925 silver anklet without one: the silver L rate.
@@ -65,20 +47,10 @@ beforeAll(async () => {
     `('itm_ruby', 'GOL-26-0102', '8901000000028', 'Ruby Ring', 'Gold', 'Gold', '18K', 5.2, 0.4, 3.6, 'percent', 14, '7113', 'RB55CD', 'in_stock', '2026-12-01T10:00:00')`,
     `('itm_studs', 'GOL-26-0103', NULL, 'Gold Studs', 'Gold', 'Gold', '22K', 3.1, 0, 2.84, 'per_piece', 900, '7113', NULL, 'in_stock', '2026-12-01T10:00:00')`,
   ]);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
-  });
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', errors, consoleErrors: true }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('the first morning at a 1280×720 counter', () => {
   it('asks for the rates on manual entry and says how the desk rates come from them', async () => {

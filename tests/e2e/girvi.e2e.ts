@@ -1,19 +1,15 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueSql, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, daysAgo, downloaded, ipcCall, localDay, NULL, openSignedInPage, seededServer, type Server, type TestBrowser, typed } from './support';
 
 // Girvi on a tiny seeded shop: a pledge opened 45 days back at 2 % a month (₹300 accrued), a
 // "both" repayment of ₹5,000, its receipt and the pawn ticket saved as PDFs, then the release.
 
 const PIN = '2580';
-const NULL = '__SQL_NULL__';
-const artifacts = join(repoRoot, 'build', 'test-results');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let receipt = '';
@@ -25,52 +21,27 @@ const execute = async (name: string, params: string[], as = token) => {
 };
 const query = async (name: string, params: string[], as = token) => call('db_query', { token: as, query: catalogueSql(name), paramsList: params });
 
-const daysAgo = (n: number) => {
-  const d = new Date();
-  d.setDate(d.getDate() - n);
-  return localDay(d);
-};
-const typed = (iso: string) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
 const dialog = (title: string | RegExp) => page.getByRole('dialog', { name: title });
 const loanRow = () => page.locator(`tr[data-receipt="${receipt}"]`);
 
 async function savedPdf(voucher: ReturnType<typeof dialog>, name: RegExp) {
-  const [download] = await Promise.all([page.waitForEvent('download'), voucher.getByRole('button', { name: 'Download PDF' }).click()]);
-  expect(download.suggestedFilename()).toMatch(name);
-  const bytes = readFileSync((await download.path())!);
+  const { name: file, bytes } = await downloaded(page, () => voucher.getByRole('button', { name: 'Download PDF' }).click());
+  expect(file).toMatch(name);
   expect(bytes.subarray(0, 5).toString('latin1')).toBe('%PDF-');
   expect(bytes.length).toBeGreaterThan(1000);
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '7', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'tiny', seed: 7, pin: PIN }));
   await execute('customers/insert', ['cust_gv_1', 'Kavya Raman', '9811100001', NULL, 'MG Road', 'Pune', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL]);
   await execute('shop_config/save_print_settings', [
     JSON.stringify({ shopName: 'Lakshmi Jewellers', shopAddress: '14 Jewellers Lane, Laxmi Road, Pune 411002', shopPhone: '020 2445 1188', shopGstin: '27ABCDE1234F1Z5' }),
   ]);
   await execute('girvi/save_config', [JSON.stringify({ licenceNumber: 'ML/42/2024', maxMonthlyRate: 1.5 })]);
-
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN }));
 }, 120_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('girvi in a browser', () => {

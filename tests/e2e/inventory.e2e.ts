@@ -1,20 +1,19 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fakePrinter, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, fakePrinter, ipcCall, newShopServer, openSignedInPage, repoRoot, type Server, type TestBrowser } from './support';
 
 // A new shop puts its first pieces into stock on the inventory screen, sells one by its tag on the
 // desk and finds it under "Sold History"; a cancelled bill brings it back.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 // A 2 × 2 red PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==', 'base64');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
@@ -37,7 +36,7 @@ const openInventory = () => page.getByRole('navigation', { name: 'Main menu' }).
 async function addPiece(id: string, sku: string, name: string, grams: number) {
   const r = await call('db_execute', {
     token,
-    query: statement('items/insert.sql'),
+    query: catalogueSql('items/insert'),
     paramsList: [id, sku, sku.replace(/[^A-Z0-9]/g, ''), name, 'Gold', 'Ring', 'Gold', '22K', String(grams), '0', String(grams),
       String(grams * 0.916), 'per_gram', '0', '7113', '__SQL_NULL__', '0', '0', '__SQL_NULL__', '__SQL_NULL__'],
   });
@@ -45,31 +44,20 @@ async function addPiece(id: string, sku: string, name: string, grams: number) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await newShopServer({ pin: PIN }));
   const customer = await call('db_execute', {
     token,
-    query: statement('customers/insert.sql'),
+    query: catalogueSql('customers/insert'),
     paramsList: ['cust_kavya', 'Kavya Raman', '9876501234', '', '', 'Surat', '', '', 'Walk-in', '', '', ''],
   });
   expect(customer.ok).toBe(true);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', errors }));
   // The business profile prompt of a new shop waits for later.
   const later = page.getByRole('button', { name: 'Later' });
   if (await later.isVisible().catch(() => false)) await later.click();
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('stock on the inventory screen', () => {
   it('starts empty and says how to add stock', async () => {
@@ -129,7 +117,7 @@ describe('stock on the inventory screen', () => {
       };
       const saved = await call('db_execute', {
         token,
-        query: statement('shop_config/save_label_settings.sql'),
+        query: catalogueSql('shop_config/save_label_settings'),
         paramsList: [JSON.stringify({ templates: [], profiles: [profile], defaultProfileId: profile.id })],
       });
       expect(saved.ok).toBe(true);

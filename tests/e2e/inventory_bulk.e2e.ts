@@ -1,32 +1,30 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, ipcCall, newShopServer, openSignedInPage, type Server, type TestBrowser } from './support';
 
 // A shop enters a tray of new pieces in the bulk grid from the keyboard, and loads a thousand
 // pieces from a spreadsheet.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
-const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 // A 2 × 2 red PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==', 'base64');
 const series = `GOL${String(new Date().getFullYear() % 100).padStart(2, '0')}-`;
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 async function byTag(tag: string): Promise<Record<string, any> | undefined> {
-  const r = await call('db_query', { token, query: statement('items/tag_lookup.sql'), paramsList: [tag] });
+  const r = await call('db_query', { token, query: catalogueSql('items/tag_lookup'), paramsList: [tag] });
   if (!r.ok) throw new Error(r.error);
   const [row] = r.value;
   if (!row) return undefined;
-  const full = await call('db_query', { token, query: statement('items/by_id.sql'), paramsList: [row.id] });
+  const full = await call('db_query', { token, query: catalogueSql('items/by_id'), paramsList: [row.id] });
   return full.value[0];
 }
 const grid = () => page.getByRole('dialog', { name: 'Bulk Item Entry' });
@@ -42,34 +40,23 @@ async function typeAndEnter(text: string) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  await recordTodaysRates(server, token); // the desk asks for them otherwise
+  ({ server, token } = await newShopServer({ pin: PIN }));
   // A piece already tagged TAKEN1.
   const r = await call('db_execute', {
     token,
-    query: statement('items/insert.sql'),
+    query: catalogueSql('items/insert'),
     paramsList: ['itm_taken', 'OLD-0900', 'TAKEN1', 'Temple Necklace', 'Gold', 'Necklace', 'Gold', '22K', '20', '0', '20',
       '18.32', 'per_gram', '0', '7113', '__SQL_NULL__', '0', '0', '__SQL_NULL__', '__SQL_NULL__'],
   });
   expect(r.ok).toBe(true);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', errors }));
   const later = page.getByRole('button', { name: 'Later' });
   if (await later.isVisible().catch(() => false)) await later.click();
   await openInventory();
   await page.getByRole('tab', { name: 'In-Stock Inventory (1)' }).waitFor({ timeout: 10_000 });
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('the bulk grid', () => {
   it('takes three rows from the keyboard: Enter along a row, the HUID to the next row, metal and purity passed on', async () => {

@@ -1,16 +1,15 @@
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { desktopPdf, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, desktopPdf, ipcCall, localDay, newShopServer, NULL, openSignedInPage, repoRoot, type Server, tempDir, type TestBrowser } from './support';
 
 // A bill saved through the back end, opened in the print dialog as the desk and the day book
 // open it, then previewed in each layout, saved as a PDF, printed and sent as a receipt.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 
 const SHOP = {
@@ -52,7 +51,7 @@ const SHOWN_DATE = new Date(`${BILL_DATE}`).toLocaleDateString('en-IN');
 const WORDS = 'Two Lakh Two Hundred and Eighty Only';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let snapshot: Record<string, unknown>;
@@ -60,7 +59,6 @@ let printDocument = '';
 const errors: string[] = [];
 
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
-const NULL = '__SQL_NULL__';
 
 async function execute(path: string, params: string[]) {
   const r = await call('db_execute', { token, query: statement(path), paramsList: params });
@@ -95,13 +93,9 @@ async function screenshot(name: string) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  await recordTodaysRates(server, token, 7450, 92);
+  ({ server, token } = await newShopServer({ pin: PIN, rates: { gold22: 7450, silver: 92 } }));
   await printSettings({});
-  const users = (await call('db_query', { token, query: statement('users/active.sql'), paramsList: [] })).value as { id: string }[];
+  const users = (await call('db_query', { token, query: catalogueSql('users/active'), paramsList: [] })).value as { id: string }[];
 
   await execute('customers/insert.sql', ['cust_inv', 'Kavya Raghunathan', '9824012345', NULL, '22 Ghod Dod Road', 'Surat', 'AKRPR4821K', NULL, 'Regular', NULL, 'Gujarat', NULL]);
   const billData = {
@@ -120,18 +114,11 @@ beforeAll(async () => {
     amountPaid: 165980, balanceDue: 0, notes: 'Bangles resized to 2.6',
   };
 
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1600, height: 1900 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', viewport: { width: 1600, height: 1900 }, errors }));
   // The desk asks for today's rates when it has none; these were recorded above.
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('the print dialog', () => {
   it('previews the saved bill as the shop’s A4 tax invoice, with its own rates, attendant and bank', async () => {
@@ -230,7 +217,7 @@ describe('the print dialog', () => {
     expect(printDocument).toMatch(/^<!DOCTYPE html>/);
     expect(printDocument).toContain('<title>Invoice_1</title>');
     expect(printDocument).toContain('@page { size: 210mm 297mm; margin: 0; }');
-    const row = (await call('db_query', { token, query: statement('bills/by_number.sql'), paramsList: ['1'] })).value[0];
+    const row = (await call('db_query', { token, query: catalogueSql('bills/by_number'), paramsList: ['1'] })).value[0];
     expect(row.printed).toBe(1);
     await closeDialog();
   });

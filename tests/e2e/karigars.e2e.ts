@@ -1,22 +1,20 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueRows, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueWrite, closeShop, daysAgo, expectNoSidewaysScrolling, ipcCall, localDay, openSeededShop, type Server, type TestBrowser, typed } from './support';
 
 // The karigars screen on a small seeded shop: a karigar of our own is added, given 50.000 g of
 // 22K and gives back 48.750 g (1.250 g of ghat); a receipt heavier than the metal issued cannot
 // be confirmed; a job issued a year ago is flagged on the screen and in the job work report.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const NAME = 'Aadil Kundankar';
 const JOB = '5x Gold Bangles E2E';
 const OLD_JOB = 'Old Kada E2E';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let RETIRED = '';
@@ -27,7 +25,6 @@ const menu = () => page.getByRole('navigation', { name: 'Main menu' });
 const painted = () => page.waitForFunction(() => (document.querySelector('[data-screen="karigars"]')?.getAttribute('data-answered') ?? '') !== '');
 const pendingRow = (text: string) => page.getByRole('region', { name: 'Pending Jobs' }).locator('tbody tr', { hasText: text });
 const dialog = (name: string) => page.getByRole('dialog', { name });
-const typed = (iso: string) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
 
 /** The same day a year back (29 February falls to the 28th). */
 function yearBack(): string {
@@ -49,33 +46,18 @@ async function openKarigars() {
 const ourJob = async (description: string) => (await rows('karigars/pending_page', ['500', '0'])).find((j) => j.description === description);
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'small', '--seed', '7', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  // One of the seeded karigars is no longer given work (no screen changes that).
-  const retired = spawnSync('sqlite3', [join(dataDir, 'orvenil.db'), "UPDATE karigars SET is_active = 0 WHERE id = (SELECT id FROM karigars ORDER BY name, id LIMIT 1) RETURNING name"], { encoding: 'utf8' });
-  if (retired.status !== 0 || !retired.stdout.trim()) throw new Error(`retiring a karigar: ${retired.stderr}`);
-  RETIRED = retired.stdout.trim();
-  server = await startServer([], dataDir);
-  token = (await ipcCall(server, 'login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
-
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ server, token, browser, page } = await openSeededShop({
+    scale: 'small', seed: 7, pin: PIN,
+    // One of the seeded karigars is no longer given work (no screen changes that).
+    beforeStart: (dataDir) => {
+      const retired = spawnSync('sqlite3', [join(dataDir, 'orvenil.db'), "UPDATE karigars SET is_active = 0 WHERE id = (SELECT id FROM karigars ORDER BY name, id LIMIT 1) RETURNING name"], { encoding: 'utf8' });
+      if (retired.status !== 0 || !retired.stdout.trim()) throw new Error(`retiring a karigar: ${retired.stderr}`);
+      RETIRED = retired.stdout.trim();
+    },
+  }));
 }, 120_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('karigars', () => {
@@ -127,7 +109,7 @@ describe('karigars', () => {
     for (const k of inactive) expect(offered).not.toContain(`${k.name} (${k.specialization ?? ''})`);
     expect(offered.length).toBe(1 + directory.length - inactive.length);
     expect(await issue.getByLabel('Purity').locator('option').allTextContents()).toEqual(['24K (Pure Gold)', '22K (916)', '18K (750)', 'Fine Silver']);
-    expect(await issue.getByLabel('Expected Return Date').inputValue()).toBe(typed(localDay(new Date(Date.now() + 3 * 86_400_000))));
+    expect(await issue.getByLabel('Expected Return Date').inputValue()).toBe(typed(daysAgo(-3)));
 
     await issue.getByRole('button', { name: 'Issue Metal' }).click();
     await expect.poll(() => issue.getByRole('alert').textContent()).toBe('Please select a Karigar');
@@ -209,12 +191,7 @@ describe('karigars', () => {
     expect(await page.locator('[data-long-out]').count()).toBe(1);
 
     await page.screenshot({ path: join(artifacts, 'karigars.png') });
-    for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
-      await page.setViewportSize({ width, height });
-      const [scroll, client] = await page.evaluate(() => [document.querySelector('main')!.scrollWidth, document.querySelector('main')!.clientWidth]);
-      expect(scroll, `no sideways scrolling at ${width}×${height}`).toBeLessThanOrEqual(client);
-    }
-    await page.setViewportSize({ width: 1280, height: 720 });
+    await expectNoSidewaysScrolling(page);
   });
 
   it('lists the old job in the job work report, flagged', async () => {

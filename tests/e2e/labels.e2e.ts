@@ -1,32 +1,29 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, fakePrinter, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, fakePrinter, ipcCall, openSeededShop, type Server, type TestBrowser } from './support';
 
 // Printers & labels: tags drawn in the browser scan back to their code, and a label printer on
 // the network receives the program the settings' "Test print" sends.
 
 const PIN = '2580';
 const SAMPLE_BARCODE = '8901234567890';
-const artifacts = join(repoRoot, 'build', 'test-results');
-const statement = (name: string) => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
 async function storedLabels(): Promise<Record<string, any>> {
-  const r = await ipcCall(server, 'db_query', { token, query: statement('shop_config/load_label_settings'), paramsList: [] });
+  const r = await ipcCall(server, 'db_query', { token, query: catalogueSql('shop_config/load_label_settings'), paramsList: [] });
   if (!r.ok) throw new Error(r.error);
   const row = (r.value as { value: string }[])[0];
   return row ? JSON.parse(row.value) : {};
 }
 
 async function stored(key: string): Promise<Record<string, any>> {
-  const r = await ipcCall(server, 'db_query', { token, query: statement('shop_config/load_settings'), paramsList: [] });
+  const r = await ipcCall(server, 'db_query', { token, query: catalogueSql('shop_config/load_settings'), paramsList: [] });
   if (!r.ok) throw new Error(r.error);
   const row = (r.value as { key: string; value: string }[]).find((x) => x.key === key);
   return row ? JSON.parse(row.value) : {};
@@ -42,24 +39,10 @@ async function scan(target: Locator, name: string): Promise<string> {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '11', '--until', '2026-12-01', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await ipcCall(server, 'login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await signInOnPage(page, server, 'admin', PIN);
+  ({ server, token, browser, page } = await openSeededShop({ scale: 'tiny', seed: 11, until: '2026-12-01', pin: PIN }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 const openLabels = async () => {
   await page.goto(`${server.readyUrl.split('#')[0]}#/settings?tab=labels`);

@@ -1,9 +1,9 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { artifacts, closeShop, ipcCall, localDay, newShopServer, openSignedInPage, repoRoot, type Server, type TestBrowser } from './support';
 
 // Taking payment on the billing desk and storing the bill, as a cashier at the counter would,
 // then undoing bills. Bills of exactly ₹10,000 come from one line of 1 g at ₹9,708.74: with 3% GST
@@ -11,11 +11,10 @@ import { ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, signInOn
 
 const OWNER_PIN = '2580';
 const CASHIER_PIN = '1357';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 const errors: string[] = [];
@@ -112,28 +111,17 @@ async function saveAndClose(p: Page, button: 'Save' | 'Save & Print' = 'Save'): 
 const recorded = (p: Page) => paymentDialog(p).getByTestId('recorded-payments').locator('li');
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer();
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: OWNER_PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: OWNER_PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await newShopServer({ pin: OWNER_PIN }));
   await addCustomer('Kavya Raman', '9876501234');
   await addCustomer('Meena Patel', '9876505678');
   await addCustomer('Ravi Shah', '9876509999');
   addStockPiece('itm_ring', 'GOL26-0001', 'Gold Ring', 'AB12CD', 4);
   // Found after the save by its name and purity: the desk's lines carry neither SKU nor HUID.
   addStockPiece('itm_band', 'GOL26-0002', 'Plain Band', '', 1);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await signInOnPage(page, server, 'OWNER', OWNER_PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: OWNER_PIN, employeeId: 'OWNER', viewport: { width: 1366, height: 768 }, errors }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('payments and the final save', () => {
   it('₹12,000 cash on a ₹10,000 bill: balance 0 and ₹2,000 to the customer’s advance', async () => {

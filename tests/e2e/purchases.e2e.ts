@@ -1,9 +1,7 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueRows, catalogueSql, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueSql, closeShop, expectNoSidewaysScrolling, ipcCall, localDay, openSeededShop, signInOnPage, type Server, type TestBrowser } from './support';
 
 // The purchases screen on a small seeded shop: a vendor of our own, an invoice of two lines
 // (10 g at ₹6,000 and 3 pieces at ₹1,500: ₹64,500 + GST ₹66,435) with ₹50,000 paid with it, and
@@ -11,13 +9,12 @@ import { binary, catalogueRows, catalogueSql, ipcCall, launchBrowser, localDay, 
 // taken as the exact balance.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const VENDOR = 'Meera Bullion';
 const INVOICE = 'INV-E2E-1';
 const DENIED = 'PERMISSION_DENIED: Your role does not allow this.';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
@@ -37,29 +34,10 @@ async function openPurchases() {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'small', '--seed', '7', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
-
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ server, token, browser, page } = await openSeededShop({ scale: 'small', seed: 7, pin: PIN }));
 }, 120_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('purchases and vendors', () => {
@@ -78,12 +56,7 @@ describe('purchases and vendors', () => {
     expect(await page.locator('tbody tr').first().getAttribute('data-bill')).toBe(newest.id);
     expect(await page.getByText(`Showing 1–50 of ${sums.bills}`).isVisible()).toBe(true);
 
-    for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
-      await page.setViewportSize({ width, height });
-      const [scroll, client] = await page.evaluate(() => [document.querySelector('main')!.scrollWidth, document.querySelector('main')!.clientWidth]);
-      expect(scroll, `no sideways scrolling at ${width}×${height}`).toBeLessThanOrEqual(client);
-    }
-    await page.setViewportSize({ width: 1280, height: 720 });
+    await expectNoSidewaysScrolling(page);
   });
 
   it('adds a vendor, named as a name, after refusing one without a name', async () => {
@@ -270,14 +243,7 @@ describe('purchases and vendors', () => {
     const cashierPage = await browser.context.newPage();
     try {
       await cashierPage.setViewportSize({ width: 1280, height: 720 });
-      await cashierPage.goto(server.readyUrl);
-      const otherUser = cashierPage.getByRole('button', { name: 'Other user' });
-      await otherUser.or(cashierPage.getByLabel('Employee ID')).first().waitFor({ timeout: 10_000 });
-      if (await otherUser.isVisible()) await otherUser.click();
-      await cashierPage.getByLabel('Employee ID').fill('C9');
-      await cashierPage.getByLabel('Secure PIN').fill('1357');
-      await cashierPage.getByRole('button', { name: 'Access System' }).click();
-      await cashierPage.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+      await signInOnPage(cashierPage, server, 'C9', '1357');
       await cashierPage.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Purchases' }).click();
       await expect.poll(() => cashierPage.getByRole('alert').first().textContent()).toBe(`Error loading data: ${DENIED}`);
       expect(await cashierPage.getByRole('button', { name: 'New Purchase Bill' }).count()).toBe(0);

@@ -1,20 +1,18 @@
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, repoRoot, signInOnPage, startServer, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, ipcCall, newShopServer, openSignedInPage, type Server, type TestBrowser } from './support';
 
 // The day's rates taken live from a dealer's rate sheet, served here by a local HTTPS server whose
 // certificate, made for the test, the program is told to trust.
 
 const PIN = '2580';
 const SHEET_PATH = '/VOTSBroadcastStreaming/Services/xml/GetLiveRateByTemplateID/';
-const artifacts = join(repoRoot, 'build', 'test-results');
-const statement = (path: string) => readFileSync(join(repoRoot, 'sql', path), 'utf8');
 
 // Gold 999 at ₹76,543 per 10 g and silver at ₹91,234 per kg, as a dealer's sheet lists them
 // (the first quote of the silver row is missing, so its second one counts).
@@ -29,7 +27,7 @@ let server: Server;
 let dealer: https.Server;
 let dealerBase = '';
 const dealerRequests: { url: string; origin?: string }[] = [];
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
@@ -37,7 +35,6 @@ const call = (name: string, args: Record<string, unknown>) => ipcCall(server, na
 const dialog = () => page.getByRole('dialog', { name: "Set Today's Metal Rates" });
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
   const certDir = mkdtempSync(join(tmpdir(), 'orvenil-dealer-'));
   const [key, cert] = [join(certDir, 'key.pem'), join(certDir, 'cert.pem')];
   execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-days', '1',
@@ -53,18 +50,12 @@ beforeAll(async () => {
   await new Promise<void>((resolve) => dealer.listen(0, '127.0.0.1', resolve));
   dealerBase = `https://127.0.0.1:${(dealer.address() as AddressInfo).port}`;
 
-  server = await startServer(['--trust-feed-ca', cert]);
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Iyer', pin: PIN })).ok).toBe(true);
-  token = (await call('login', { employeeId: 'OWNER', pin: PIN })).value.token;
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await signInOnPage(page, server, 'OWNER', PIN);
+  ({ server, token } = await newShopServer({ pin: PIN, serverArgs: ['--trust-feed-ca', cert], rates: false }));
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN, employeeId: 'OWNER', viewport: { width: 1366, height: 768 } }));
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
+  await closeShop({ browser, server });
   await new Promise((resolve) => dealer?.close(resolve));
 });
 
@@ -99,7 +90,7 @@ describe('live rates from the dealer’s sheet', () => {
       .poll(() => rates.getByRole('status').last().textContent())
       .toBe('24K ₹7,654.30/g · 22K ₹7,011.34/g · Silver ₹91.23/g');
     // Trying stored nothing.
-    const stored = await call('db_query', { token, query: statement('shop_config/load_bullion_feed.sql'), paramsList: [] });
+    const stored = await call('db_query', { token, query: catalogueSql('shop_config/load_bullion_feed'), paramsList: [] });
     expect(stored.value).toEqual([]);
   });
 
@@ -128,7 +119,7 @@ describe('live rates from the dealer’s sheet', () => {
     await expect.poll(() => rates.count()).toBe(0);
     const today = await call('db_query', {
       token,
-      query: statement('rates/today.sql'),
+      query: catalogueSql('rates/today'),
       paramsList: [new Date().toLocaleDateString('en-CA')],
     });
     expect(today.value).toEqual([{ gold_22k: 7011.34, gold_24k: 7654.3, silver_999: 91.23 }]);

@@ -1,22 +1,18 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, onTestFailed } from 'vitest';
-import { binary, catalogueRows, catalogueSql, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueSql, catalogueWrite, closeShop, daysAgo, expectNoSidewaysScrolling, ipcCall, localDay, NULL, openSignedInPage, seededServer, type Server, type TestBrowser } from './support';
 
 // The repairs screen on a small seeded shop, with a customer of our own: a ticket is opened with
 // the keyboard for one of the shop's karigars, moved through its four stages and delivered for
 // nothing; a delivered ticket stays delivered; the karigar's name finds it.
 
 const PIN = '2580';
-const NULL = '__SQL_NULL__';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const CUSTOMER = 'cust_rep_1';
 const CUSTOMER_NAME = 'Meera Marammat';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let karigar: { id: string; name: string };
@@ -37,7 +33,6 @@ async function searchFor(text: string) {
   await searchBox().fill(text);
   await page.waitForFunction((t) => (document.querySelector('[data-screen="repairs"]')?.getAttribute('data-answered') ?? '').includes(`:${t}:`), text);
 }
-const dayAgo = (days: number) => localDay(new Date(Date.now() - days * 86_400_000));
 const ticket = async (id: string) => (await catalogueRows(server, token, 'repairs/by_id', [id]))[0]!;
 
 /** Writes the insert statement as a screen would; answers how many rows it stored. */
@@ -56,33 +51,15 @@ async function moveTo(option: string, confirm = true) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'small', '--seed', '7', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await ipcCall(server, 'login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'small', seed: 7, pin: PIN }));
   await catalogueWrite(server, token, 'customers/insert', [CUSTOMER, CUSTOMER_NAME, '9811100088', NULL, 'Station Road', 'Nashik', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL]);
   const karigars = await catalogueRows(server, token, 'repairs/karigars');
   karigar = karigars.find((k) => Number(k.is_active) === 1) as { id: string; name: string };
   expect(karigar, 'the seeded shop has an active karigar').toBeTruthy();
-
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN }));
 }, 120_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('repairs', () => {
@@ -91,13 +68,13 @@ describe('repairs', () => {
   });
 
   it('stores nothing when the estimate is not a number of 0 or more, or the customer is unknown', async () => {
-    const base = ['rep_1', 'REP-0041', CUSTOMER, '', 'Ring', 'Resize', dayAgo(0), dayAgo(-3)];
+    const base = ['rep_1', 'REP-0041', CUSTOMER, '', 'Ring', 'Resize', daysAgo(0), daysAgo(-3)];
     for (const estimate of ['-5', 'abc', '', '1e3', '2.5.0']) expect(await insertTicket([...base, estimate, ''])).toBe(0);
-    expect(await insertTicket(['rep_1', 'REP-0041', 'cust_nobody', '', 'Ring', 'Resize', dayAgo(0), dayAgo(-3), '100', ''])).toBe(0);
-    expect(await insertTicket(['rep_1', 'REP-0041', CUSTOMER, '', 'Ring', 'Resize', dayAgo(0), dayAgo(1), '100', ''])).toBe(0);
+    expect(await insertTicket(['rep_1', 'REP-0041', 'cust_nobody', '', 'Ring', 'Resize', daysAgo(0), daysAgo(-3), '100', ''])).toBe(0);
+    expect(await insertTicket(['rep_1', 'REP-0041', CUSTOMER, '', 'Ring', 'Resize', daysAgo(0), daysAgo(1), '100', ''])).toBe(0);
     expect(await catalogueRows(server, token, 'repairs/by_id', ['rep_1'])).toEqual([]);
     // One ticket late since yesterday, for the board's mark.
-    expect(await insertTicket(['rep_2', 'REP-0042', CUSTOMER, '', 'Silver Anklet', 'Loose bell', dayAgo(5), dayAgo(1), '0', ''])).toBe(1);
+    expect(await insertTicket(['rep_2', 'REP-0042', CUSTOMER, '', 'Silver Anklet', 'Loose bell', daysAgo(5), daysAgo(1), '0', ''])).toBe(1);
   });
 
   it('shows the board with its four columns, fits the window and marks the late ticket', async () => {
@@ -112,12 +89,7 @@ describe('repairs', () => {
     const late = cardIn('Received', 'REP-0042');
     expect(await late.getByText('Overdue').isVisible()).toBe(true);
     expect(await late.textContent()).toContain(CUSTOMER_NAME);
-    for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
-      await page.setViewportSize({ width, height });
-      const [scroll, client] = await page.evaluate(() => [document.querySelector('main')!.scrollWidth, document.querySelector('main')!.clientWidth]);
-      expect(scroll, `${width}×${height}`).toBeLessThanOrEqual(client);
-    }
-    await page.setViewportSize({ width: 1280, height: 720 });
+    await expectNoSidewaysScrolling(page);
     await page.screenshot({ path: join(artifacts, 'repairs.png') });
   });
 
@@ -153,7 +125,7 @@ describe('repairs', () => {
     const rows = await catalogueRows(server, token, 'repairs/page', [receipt, '50', '0']);
     expect(rows).toHaveLength(1);
     ticketId = rows[0]!.id;
-    expect(rows[0]).toMatchObject({ status: 'received', karigar_id: karigar.id, estimated_cost: 350, received_date: localDay(), expected_date: dayAgo(-3) });
+    expect(rows[0]).toMatchObject({ status: 'received', karigar_id: karigar.id, estimated_cost: 350, received_date: localDay(), expected_date: daysAgo(-3) });
   });
 
   it('moves the ticket received → in progress → ready → delivered, for a final cost of 0', async () => {

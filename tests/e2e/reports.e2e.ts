@@ -1,24 +1,22 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, closeShop, launchBrowser, localDay, seededServer, type Server, signInOnPage, type TestBrowser } from './support';
 
 // The report screen on a small seeded shop: every report previews and saves as PDF, Excel and
 // CSV (downloads in a browser), and the figures agree with the bills in the file.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
-let dataDir: string;
 
 /** One figure straight from the file, beside the program (which keeps it open in WAL mode). */
 function sqlite(query: string): string {
-  const r = spawnSync('sqlite3', [join(dataDir, 'orvenil.db'), query], { encoding: 'utf8' });
+  const r = spawnSync('sqlite3', [join(server.dataDir, 'orvenil.db'), query], { encoding: 'utf8' });
   if (r.status !== 0) throw new Error(r.stderr);
   return r.stdout.trim();
 }
@@ -60,13 +58,7 @@ function csvLines(bytes: Buffer): string[] {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '5', '--until', '2026-12-01', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  const token = (await ipcCall(server, 'login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server } = await seededServer({ scale: 'tiny', seed: 5, until: '2026-12-01', pin: PIN }));
   browser = await launchBrowser();
   await openReportsIn(await browser.context.newPage());
 });
@@ -77,21 +69,11 @@ async function openReportsIn(tab: Page) {
   page = tab;
   await page.setViewportSize({ width: 1366, height: 768 });
   page.on('pageerror', (e) => console.error(e));
-  await page.goto(server.readyUrl);
-  const other = page.getByRole('button', { name: 'Other user' });
-  await other.or(page.getByLabel('Employee ID')).first().waitFor({ timeout: 10_000 });
-  if (await other.isVisible()) await other.click();
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  await signInOnPage(page, server, 'admin', PIN);
   await page.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Reports' }).click();
 }
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 const ALL_TIME = `2000-01-01|${localDay()}`;
 

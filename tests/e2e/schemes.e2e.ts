@@ -1,9 +1,7 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueRows, catalogueSql, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueSql, closeShop, downloaded, ipcCall, NULL, openSignedInPage, seededServer, type Server, type TestBrowser } from './support';
 
 // A saving scheme from start to end on a small seeded shop: a 3-month ₹5,000 scheme with one
 // free month, a customer enrolled, three instalments collected (each with its receipt), the
@@ -11,14 +9,12 @@ import { binary, catalogueRows, catalogueSql, ipcCall, launchBrowser, recordToda
 // showing the advance and every instalment.
 
 const PIN = '2580';
-const NULL = '__SQL_NULL__';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const CUSTOMER = 'Meera Schemewala';
 const CUSTOMER_ID = 'cust_sch_e2e_1';
 const SCHEME = 'Swarna Trio 3';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 
@@ -38,30 +34,17 @@ async function openSchemes() {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '13', '--until', '2026-12-01', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'tiny', seed: 13, until: '2026-12-01', pin: PIN }));
   const made = await call('db_execute', {
     token,
     query: catalogueSql('customers/insert'),
     paramsList: [CUSTOMER_ID, CUSTOMER, '9822200011', NULL, 'Laxmi Road', 'Pune', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL],
   });
   expect(made).toEqual({ ok: true, value: 1 });
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  await signInOnPage(page, server, 'admin', PIN);
+  ({ browser, page } = await openSignedInPage(server, { pin: PIN }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page and one shop: each builds on the one before.
 describe('a saving scheme in a browser', () => {
@@ -133,9 +116,9 @@ describe('a saving scheme in a browser', () => {
       expect(text).toContain(CUSTOMER);
       if (month === 1) {
         await page.screenshot({ path: join(artifacts, 'schemes-receipt.png') });
-        const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), receipt.getByRole('button', { name: 'Download PDF' }).click()]);
-        expect(download.suggestedFilename()).toMatch(/^SchemeReceipt_s_en_\d+-1\.pdf$/);
-        expect(readFileSync((await download.path())!).subarray(0, 5).toString()).toBe('%PDF-');
+        const pdf = await downloaded(page, () => receipt.getByRole('button', { name: 'Download PDF' }).click());
+        expect(pdf.name).toMatch(/^SchemeReceipt_s_en_\d+-1\.pdf$/);
+        expect(pdf.bytes.subarray(0, 5).toString()).toBe('%PDF-');
       }
       await receipt.getByRole('button', { name: 'Done' }).click();
       await expect.poll(() => card().textContent()).toContain(`${month} / 3 Months`);

@@ -1,25 +1,21 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, recordTodaysRates, repoRoot, signInOnPage, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, ipcCall, openSeededShop, type Server, signInOnPage, type TestBrowser } from './support';
 
 // The settings sections on the tiny seeded shop: what the owner types is checked, stored, and
 // shown again; the audit log pages back through the shop's history.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
-const statement = (name: string) => readFileSync(join(repoRoot, 'sql', `${name}.sql`), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let adminId: string;
 
 async function stored(key: string): Promise<Record<string, any>> {
-  const r = await ipcCall(server, 'db_query', { token, query: statement('shop_config/load_settings'), paramsList: [] });
+  const r = await ipcCall(server, 'db_query', { token, query: catalogueSql('shop_config/load_settings'), paramsList: [] });
   if (!r.ok) throw new Error(r.error);
   const row = (r.value as { key: string; value: string }[]).find((x) => x.key === key);
   return row ? JSON.parse(row.value) : {};
@@ -41,26 +37,12 @@ async function typeAndEnter(label: string, text: string) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '11', '--until', '2026-12-01', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  const signedIn = (await ipcCall(server, 'login', { employeeId: 'admin', pin: PIN })).value;
-  token = signedIn.token;
-  adminId = signedIn.user_id;
-  await recordTodaysRates(server, token);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1440, height: 1500 });
-  page.on('pageerror', (e) => console.error(e));
-  await signInOnPage(page, server, 'admin', PIN);
+  let session: Record<string, any>;
+  ({ server, token, session, browser, page } = await openSeededShop({ scale: 'tiny', seed: 11, until: '2026-12-01', pin: PIN, viewport: { width: 1440, height: 1500 } }));
+  adminId = session.user_id;
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('settings', () => {
   it('opens the section the address names, by its aliases too, and finds sections by search', async () => {
@@ -167,7 +149,7 @@ describe('settings', () => {
       const r = await ipcCall(server, 'log_audit_event', { token, userId: adminId, module: 'auth', action: 'sign_in', recordRef: `S-${i}`, beforeState: '{}', afterState: '{}' });
       expect(r.ok, r.error).toBe(true);
     }
-    const everything = await ipcCall(server, 'db_query', { token, query: statement('audit/page'), paramsList: ['', '', '9999', '', '100000'] });
+    const everything = await ipcCall(server, 'db_query', { token, query: catalogueSql('audit/page'), paramsList: ['', '', '9999', '', '100000'] });
     const total = (everything.value as unknown[]).length;
     expect(total).toBeGreaterThan(500);
     await openSection('Audit log');
@@ -181,7 +163,7 @@ describe('settings', () => {
     await expect.poll(() => page.getByText(`${total} entries shown — the oldest is reached.`).isVisible()).toBe(true);
     expect(await page.getByRole('button', { name: 'Show older entries' }).count()).toBe(0);
     // Newest first: the timestamps shown run down.
-    const stamps = await ipcCall(server, 'db_query', { token, query: statement('audit/page'), paramsList: ['', '', '9999', '', '3'] });
+    const stamps = await ipcCall(server, 'db_query', { token, query: catalogueSql('audit/page'), paramsList: ['', '', '9999', '', '3'] });
     expect(stamps.ok).toBe(true);
     const newest = stamps.value[0];
     expect(await rows.first().locator('td').nth(3).textContent()).toBe(newest.action);

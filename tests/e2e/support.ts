@@ -6,9 +6,16 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { expect } from 'vitest';
 
 export const repoRoot = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const binary = join(repoRoot, 'build', 'orvenil');
+
+/** Where the tests leave screenshots and saved files. */
+export const artifacts = join(repoRoot, 'build', 'test-results');
+
+/** The parameter a statement reads as SQL NULL. */
+export const NULL = '__SQL_NULL__';
 
 export function tempDir(prefix = 'orvenil-e2e-'): string {
   return mkdtempSync(join(tmpdir(), prefix));
@@ -70,8 +77,13 @@ async function stopChild(child: ChildProcess, dataDir: string): Promise<void> {
   rmSync(dataDir, { recursive: true, force: true });
 }
 
+export interface TestBrowser {
+  context: BrowserContext;
+  close(): Promise<void>;
+}
+
 /** Headless Debian Chromium with a fresh profile and no background traffic. */
-export async function launchBrowser(): Promise<{ context: BrowserContext; close(): Promise<void> }> {
+export async function launchBrowser(): Promise<TestBrowser> {
   const profile = tempDir('orvenil-chromium-');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -219,6 +231,16 @@ export function localDay(at: Date = new Date()): string {
   return `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`;
 }
 
+/** The local date `n` days before today (after it when `n` is negative), YYYY-MM-DD. */
+export function daysAgo(n: number): string {
+  const at = new Date();
+  at.setDate(at.getDate() - n);
+  return localDay(at);
+}
+
+/** A YYYY-MM-DD date as the screens show it and a date field takes it: dd/mm/yyyy. */
+export const typed = (iso: string): string => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`;
+
 /**
  * Records today's metal rates, so the billing desk (the first screen after signing in) does not
  * ask for them before anything else can be done.
@@ -232,7 +254,7 @@ export async function recordTodaysRates(server: Server, token: string, gold22 = 
 }
 
 /** Opens the program's address in `page` and signs in through the sign-in screen; resolves on the desk. */
-export async function signInOnPage(page: Page, server: Server, employeeId: string, pin: string): Promise<void> {
+export async function signInOnPage(page: Page, server: Server, employeeId: string, pin: string, timeout = 10_000): Promise<void> {
   await page.goto(server.readyUrl);
   // After an earlier sign-in on this browser the screen may first offer the recent users.
   const other = page.getByRole('button', { name: 'Other user' });
@@ -241,7 +263,170 @@ export async function signInOnPage(page: Page, server: Server, employeeId: strin
   await page.getByLabel('Employee ID').fill(employeeId);
   await page.getByLabel('Secure PIN').fill(pin);
   await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout });
+}
+
+export interface SeedOptions {
+  scale: 'tiny' | 'small' | 'five-year';
+  seed: number;
+  /** The PIN of every seeded user; the set-up signs in as `admin` with it. */
+  pin: string;
+  /** The last day of the history (default today). */
+  until?: string;
+  /** Changes the seeded file (with sqlite3, say) before the server opens it. */
+  beforeStart?: (dataDir: string) => void;
+  /** Records today's rates (the default), so the desk does not ask for them first. */
+  rates?: boolean;
+}
+
+export interface SeededServer {
+  server: Server;
+  /** The session token of `admin`. */
+  token: string;
+  /** The whole answer to `admin`'s sign-in (`user_id` and all). */
+  session: Record<string, any>;
+}
+
+/** Seeds a shop in a fresh data folder, serves it and signs `admin` in over the bridge. */
+export async function seededServer(o: SeedOptions): Promise<SeededServer> {
+  mkdirSync(artifacts, { recursive: true });
+  const dataDir = tempDir();
+  const until = o.until ? ['--until', o.until] : [];
+  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', o.scale, '--seed', String(o.seed), ...until, '--pin', o.pin], { encoding: 'utf8' });
+  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
+  o.beforeStart?.(dataDir);
+  const server = await startServer([], dataDir);
+  try {
+    const login = await ipcCall(server, 'login', { employeeId: 'admin', pin: o.pin });
+    if (!login.ok) throw new Error(`admin could not sign in: ${login.error}`);
+    if (o.rates !== false) await recordTodaysRates(server, login.value.token);
+    return { server, token: login.value.token, session: login.value };
+  } catch (e) {
+    await server.stop();
+    throw e;
+  }
+}
+
+export interface NewShopOptions {
+  pin: string;
+  /** The first user, made the shop's super admin (default OWNER, "Meera Iyer"). */
+  employeeId?: string;
+  name?: string;
+  /** More arguments for `--serve`. */
+  serverArgs?: string[];
+  /** Today's 22K gold and silver rates, recorded so the desk does not ask for them; none when false. */
+  rates?: false | { gold22?: number; silver?: number };
+}
+
+/** Serves a new, empty shop, makes its first user and signs that user in over the bridge. */
+export async function newShopServer(o: NewShopOptions): Promise<SeededServer> {
+  mkdirSync(artifacts, { recursive: true });
+  const employeeId = o.employeeId ?? 'OWNER';
+  const server = await startServer(o.serverArgs ?? []);
+  try {
+    const made = await ipcCall(server, 'setup_super_admin', { employeeId, name: o.name ?? 'Meera Iyer', pin: o.pin });
+    if (!made.ok) throw new Error(`setting up ${employeeId}: ${made.error}`);
+    const login = await ipcCall(server, 'login', { employeeId, pin: o.pin });
+    if (!login.ok) throw new Error(`${employeeId} could not sign in: ${login.error}`);
+    if (o.rates !== false) await recordTodaysRates(server, login.value.token, o.rates?.gold22, o.rates?.silver);
+    return { server, token: login.value.token, session: login.value };
+  } catch (e) {
+    await server.stop();
+    throw e;
+  }
+}
+
+export interface PageOptions {
+  pin: string;
+  /** Who signs in on the page (default `admin`). */
+  employeeId?: string;
+  /** Default 1280×720, a small counter screen. */
+  viewport?: { width: number; height: number };
+  /** Collects the page's uncaught errors here (they are printed when not given). */
+  errors?: string[];
+  /** Collects the console's errors into `errors` too. */
+  consoleErrors?: boolean;
+  /** Runs on the new page before it opens the program: init scripts, dialog handlers. */
+  beforeSignIn?: (page: Page) => Promise<unknown> | void;
+  /** How long the sign-in may take to reach the desk (default 10 s). */
+  signInTimeout?: number;
+}
+
+/** A fresh browser with one page signed in on `server`; closes the browser again when that fails. */
+export async function openSignedInPage(server: Server, o: PageOptions): Promise<{ browser: TestBrowser; page: Page }> {
+  mkdirSync(artifacts, { recursive: true });
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.context.newPage();
+    await page.setViewportSize(o.viewport ?? { width: 1280, height: 720 });
+    const errors = o.errors;
+    if (errors) {
+      page.on('pageerror', (e) => errors.push(e.message));
+      if (o.consoleErrors) page.on('console', (m) => void (m.type() === 'error' && errors.push(m.text())));
+    } else {
+      page.on('pageerror', (e) => console.error(e));
+    }
+    await o.beforeSignIn?.(page);
+    await signInOnPage(page, server, o.employeeId ?? 'admin', o.pin, o.signInTimeout);
+    return { browser, page };
+  } catch (e) {
+    await browser.close();
+    throw e;
+  }
+}
+
+export interface SeededShop extends SeededServer {
+  browser: TestBrowser;
+  page: Page;
+}
+
+/** A seeded shop served, with `admin` signed in over the bridge and on a page of a fresh browser. */
+export async function openSeededShop(o: SeedOptions & Omit<PageOptions, 'pin'>): Promise<SeededShop> {
+  const served = await seededServer(o);
+  try {
+    return { ...served, ...(await openSignedInPage(served.server, o)) };
+  } catch (e) {
+    await served.server.stop();
+    throw e;
+  }
+}
+
+/** Closes what a set-up opened, the browser first; either may be missing when the set-up failed. */
+export async function closeShop(shop: { browser?: TestBrowser; server?: Server }): Promise<void> {
+  await shop.browser?.close();
+  await shop.server?.stop();
+}
+
+/**
+ * Writes pieces into the shop's file beside the running program, as the inventory screen stores
+ * them; each row is the VALUES text of (id, sku, barcode, name, category, metal_type, purity,
+ * gross_weight, stone_weight, fine_weight, making_charge_type, making_charge_value, hsn_code, huid,
+ * status, created_at).
+ */
+export function addStock(server: Server, rows: string[]): void {
+  const sql =
+    '.timeout 5000\nINSERT INTO items (id, sku, barcode, name, category, metal_type, purity, gross_weight, stone_weight, ' +
+    'fine_weight, making_charge_type, making_charge_value, hsn_code, huid, status, created_at) VALUES\n' +
+    rows.join(',\n') +
+    ';';
+  const run = spawnSync('sqlite3', [join(server.dataDir, 'orvenil.db')], { input: sql, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`could not add the stock: ${run.stderr}`);
+}
+
+/** Clicks (through `click`) something that downloads a file; answers the file's name and bytes. */
+export async function downloaded(page: Page, click: () => Promise<unknown>): Promise<{ name: string; bytes: Buffer }> {
+  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), click()]);
+  return { name: file.suggestedFilename(), bytes: readFileSync((await file.path())!) };
+}
+
+/** The screen's main area needs no sideways scrolling at either counter size; the page is left at 1280×720. */
+export async function expectNoSidewaysScrolling(page: Page): Promise<void> {
+  for (const [width, height] of [[1280, 720], [1366, 768]] as const) {
+    await page.setViewportSize({ width, height });
+    const [scroll, client] = await page.evaluate(() => [document.querySelector('main')!.scrollWidth, document.querySelector('main')!.clientWidth]);
+    expect(scroll, `no sideways scrolling at ${width}×${height}`).toBeLessThanOrEqual(client);
+  }
+  await page.setViewportSize({ width: 1280, height: 720 });
 }
 
 /**

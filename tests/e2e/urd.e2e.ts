@@ -1,23 +1,21 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, catalogueRows, catalogueWrite, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueRows, catalogueWrite, closeShop, downloaded, ipcCall, localDay, NULL, openSignedInPage, seededServer, type Server, type TestBrowser, typed } from './support';
 
 // The URD register on a small seeded shop, with two sellers of our own: Meera (PAN on file) and
 // Dinesh (no ID at all). Meera sells 50 g of old gold at ₹5,000/g: ₹2,50,000, refused in cash and
 // taken by bank transfer; it goes into stock and is melted. Dinesh's ₹2,10,000 by bank is flagged.
 
 const PIN = '2580';
-const NULL = '__SQL_NULL__';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const MEERA = 'cust_urd_meera';
 const DINESH = 'cust_urd_dinesh';
 const CASH_BLOCK = 'COMPLIANCE_BLOCK: cash payout of ₹2,00,000 or more is barred by Income-tax §269ST. Use bank transfer.';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let meeraNumber = '';
@@ -85,46 +83,31 @@ async function fillPurchase(words: string, name: string, weight: string, rate: s
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'small', '--seed', '11', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'small', seed: 11, pin: PIN }));
   await catalogueWrite(server, token, 'customers/insert', [MEERA, 'Meera Sonawala', '9822001100', NULL, 'Laxmi Road', 'Pune', 'ABCPM1234K', NULL, 'Regular', NULL, 'Maharashtra', NULL]);
   await catalogueWrite(server, token, 'shop_config/save_print_settings', [
     JSON.stringify({ shopName: 'Sona Jewellers', shopAddress: '12 Laxmi Road, Pune 411002', shopPhone: '020-2445 1100', shopGstin: '27ABCPM1234K1Z5' }),
   ]);
   await catalogueWrite(server, token, 'customers/insert', [DINESH, 'Dinesh Bhangarwala', '9822002200', NULL, 'Camp', 'Pune', NULL, NULL, 'Regular', NULL, 'Maharashtra', NULL]);
 
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  page.on('pageerror', (e) => console.error(e));
-  // Headless Chromium has no print preview: printing a PDF frame takes the page down. The voucher's
-  // frame prints into a counter instead; everything up to the print call is the program's own.
-  await page.addInitScript(() => {
-    const real = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'contentWindow')!;
-    Object.defineProperty(HTMLIFrameElement.prototype, 'contentWindow', {
-      get(this: HTMLIFrameElement) {
-        if (this.dataset.urdVoucher === undefined) return real.get!.call(this);
-        const w = window as unknown as { voucherPrints?: number };
-        return { focus() {}, print: () => void (w.voucherPrints = (w.voucherPrints ?? 0) + 1) };
-      },
-    });
-  });
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ browser, page } = await openSignedInPage(server, {
+    pin: PIN,
+    // Headless Chromium has no print preview: printing a PDF frame takes the page down. The voucher's
+    // frame prints into a counter instead; everything up to the print call is the program's own.
+    beforeSignIn: (page) => page.addInitScript(() => {
+      const real = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'contentWindow')!;
+      Object.defineProperty(HTMLIFrameElement.prototype, 'contentWindow', {
+        get(this: HTMLIFrameElement) {
+          if (this.dataset.urdVoucher === undefined) return real.get!.call(this);
+          const w = window as unknown as { voucherPrints?: number };
+          return { focus() {}, print: () => void (w.voucherPrints = (w.voucherPrints ?? 0) + 1) };
+        },
+      });
+    }),
+  }));
 }, 120_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page: each builds on what the one before did.
 describe('URD register', () => {
@@ -252,7 +235,7 @@ describe('URD register', () => {
     await page.getByLabel('Metal', { exact: true }).selectOption('');
 
     const today = localDay();
-    const typedToday = `${today.slice(8, 10)}/${today.slice(5, 7)}/${today.slice(0, 4)}`;
+    const typedToday = typed(today);
     await page.getByLabel('From', { exact: true }).fill(typedToday);
     await page.getByLabel('To', { exact: true }).fill(typedToday);
     await settled();
@@ -263,9 +246,9 @@ describe('URD register', () => {
 
   it('exports the filtered register as CSV, every field quoted', async () => {
     // Still today's rows.
-    const [file] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Export CSV' }).click()]);
-    expect(file.suggestedFilename()).toBe(`URD_Register_${localDay()}.csv`);
-    const text = readFileSync((await file.path())!).toString('utf8');
+    const file = await downloaded(page, () => page.getByRole('button', { name: 'Export CSV' }).click());
+    expect(file.name).toBe(`URD_Register_${localDay()}.csv`);
+    const text = file.bytes.toString('utf8');
     await expect.poll(() => page.getByText('CSV Exported Successfully').isVisible()).toBe(true);
     expect(text.endsWith('\n')).toBe(false);
     const lines = text.split('\n');

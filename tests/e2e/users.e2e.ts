@@ -1,19 +1,18 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ipcCall, launchBrowser, recordTodaysRates, repoRoot, startServer, type Server } from './support';
+import { artifacts, closeShop, ipcCall, launchBrowser, newShopServer, repoRoot, type Server, type TestBrowser } from './support';
 
 // One shop, one page: the owner adds a cashier, gives a new role a permission, and the cashier's
 // next sign-in carries it. The tests run in order and build on each other.
 
 const OWNER_PIN = '2580';
 const RAVI_PIN = '4826';
-const artifacts = join(repoRoot, 'build', 'test-results');
 const rolesSql = readFileSync(join(repoRoot, 'sql', 'roles', 'list.sql'), 'utf8');
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let ownerToken: string;
 
@@ -66,12 +65,8 @@ async function expectDialogError(d: Locator, text: string) {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  server = await startServer(['--fake-fingerprint', 'verify']);
-  expect((await call('setup_super_admin', { employeeId: 'OWNER', name: 'Meera Shah', pin: OWNER_PIN })).ok).toBe(true);
-  ownerToken = (await call('login', { employeeId: 'OWNER', pin: OWNER_PIN })).value.token;
-  // Signing in opens the billing desk, which asks for today's rates when the shop has none.
-  await recordTodaysRates(server, ownerToken);
+  // Signing in opens the billing desk, which asks for today's rates when the shop has none: they are recorded.
+  ({ server, token: ownerToken } = await newShopServer({ pin: OWNER_PIN, name: 'Meera Shah', serverArgs: ['--fake-fingerprint', 'verify'] }));
   browser = await launchBrowser();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1440, height: 900 });
@@ -79,10 +74,7 @@ beforeAll(async () => {
   await page.goto(server.readyUrl);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 describe('users and roles in a browser', () => {
   it('refuses an unknown ID and a wrong PIN in the same words', async () => {

@@ -1,20 +1,15 @@
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Dialog, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { binary, ipcCall, launchBrowser, localDay, recordTodaysRates, repoRoot, startServer, tempDir, type Server } from './support';
+import { artifacts, catalogueSql, closeShop, ipcCall, localDay, NULL, openSignedInPage, seededServer, type Server, type TestBrowser } from './support';
 
 // WhatsApp is outside the app: the page's window.open (the browser host's link opener) is
 // replaced before the app loads, so every address handed to it is recorded instead of opened.
 
 const PIN = '2580';
-const artifacts = join(repoRoot, 'build', 'test-results');
-const sql = (path: string) => readFileSync(join(repoRoot, 'sql', `${path}.sql`), 'utf8');
-const NULL = '__SQL_NULL__';
 
 let server: Server;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
+let browser: TestBrowser;
 let page: Page;
 let token: string;
 let shop: string;
@@ -24,7 +19,7 @@ let answer: 'accept' | 'dismiss' = 'dismiss';
 const call = (name: string, args: Record<string, unknown>) => ipcCall(server, name, args);
 
 async function run(kind: 'db_query' | 'db_execute', path: string, params: string[]) {
-  const r = await call(kind, { token, query: sql(path), paramsList: params });
+  const r = await call(kind, { token, query: catalogueSql(path), paramsList: params });
   if (!r.ok) throw new Error(`${path}: ${r.error}`);
   return r.value;
 }
@@ -57,13 +52,7 @@ async function lastLink() {
 }
 
 beforeAll(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const dataDir = tempDir();
-  const seeded = spawnSync(binary, ['seed', '--data-dir', dataDir, '--scale', 'tiny', '--seed', '11', '--pin', PIN], { encoding: 'utf8' });
-  if (seeded.status !== 0) throw new Error(`seed failed: ${seeded.stderr}`);
-  server = await startServer([], dataDir);
-  token = (await call('login', { employeeId: 'admin', pin: PIN })).value.token;
-  await recordTodaysRates(server, token);
+  ({ server, token } = await seededServer({ scale: 'tiny', seed: 11, pin: PIN }));
 
   // A customer born today (in a leap year, so today's month and day always make a date).
   await insertCustomer('cust_wa_1', 'Noor Greeting', '98111 22334');
@@ -73,33 +62,26 @@ beforeAll(async () => {
   const print = settings.find((r) => r.key === 'print_settings');
   shop = (print ? String(JSON.parse(print.value).shopName ?? '') : '').trim() || 'Orvenil Zodizezud';
 
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1280, height: 720 });
-  await page.addInitScript(() => {
-    const w = window as unknown as { __opened: string[] };
-    w.__opened = [];
-    window.open = ((url?: string | URL) => {
-      w.__opened.push(String(url));
-      return null;
-    }) as typeof window.open;
-  });
-  page.on('pageerror', (e) => console.error(e));
-  page.on('dialog', (d: Dialog) => {
-    dialogs.push(d.message());
-    void (answer === 'accept' ? d.accept() : d.dismiss());
-  });
-  await page.goto(server.readyUrl);
-  await page.getByLabel('Employee ID').fill('admin');
-  await page.getByLabel('Secure PIN').fill(PIN);
-  await page.getByRole('button', { name: 'Access System' }).click();
-  await page.waitForFunction(() => location.hash === '#/dashboard', null, { timeout: 10_000 });
+  ({ browser, page } = await openSignedInPage(server, {
+    pin: PIN,
+    beforeSignIn: async (page) => {
+      await page.addInitScript(() => {
+        const w = window as unknown as { __opened: string[] };
+        w.__opened = [];
+        window.open = ((url?: string | URL) => {
+          w.__opened.push(String(url));
+          return null;
+        }) as typeof window.open;
+      });
+      page.on('dialog', (d: Dialog) => {
+        dialogs.push(d.message());
+        void (answer === 'accept' ? d.accept() : d.dismiss());
+      });
+    },
+  }));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+afterAll(() => closeShop({ browser, server }));
 
 // The tests run in order on one page and one shop.
 describe('WhatsApp messages', () => {
