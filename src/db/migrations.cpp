@@ -73,7 +73,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 29> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 30> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -112,6 +112,12 @@ constexpr std::array<SpeedIndex, 29> kSpeedIndexes = {{
      "urd_number,date,metal,status,customer_id,description,amount,net_weight,fine_weight,seller_id_ref",
      "(CAST(substr(urd_number, 5) AS INTEGER), date, metal, status, urd_number, customer_id, description, amount, "
      "net_weight, fine_weight, seller_id_ref)"},
+    // The register's cards over a date range: the day first, so a range seeks, with the columns the
+    // cards filter and sum.
+    {"idx_urd_dated", "urd_purchases",
+     "date,status,metal,amount,net_weight,fine_weight,seller_id_ref,urd_number,customer_id,description",
+     "(substr(date, 1, 10), status, metal, amount, net_weight, fine_weight, seller_id_ref, urd_number, customer_id, "
+     "description)"},
     // Pieces in stock (COALESCE(status, 'in_stock') = 'in_stock') in category and name order,
     // and the stock list newest first.
     {"idx_items_in_stock", "items", "status,category,name", "(COALESCE(status, 'in_stock'), category, name)"},

@@ -132,6 +132,7 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_urd_number", "urd_purchases(<expr>)"},
     {"idx_urd_customer", "urd_purchases(customer_id)"},
     {"idx_urd_register", "urd_purchases(<expr>, date, metal, status, urd_number, customer_id, description, amount, net_weight, fine_weight, seller_id_ref)"},
+    {"idx_urd_dated", "urd_purchases(<expr>, status, metal, amount, net_weight, fine_weight, seller_id_ref, urd_number, customer_id, description)"},
     {"idx_items_in_stock", "items(<expr>, category, name)"},
     {"idx_items_created", "items(created_at)"},
     {"idx_movement_ref", "stock_movements(ref_id)"},

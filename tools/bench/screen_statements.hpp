@@ -270,24 +270,25 @@ inline constexpr std::array<ScreenStatement, 40> kScreenStatements = {{
      "CAST(substr(u.urd_number, 5) AS INTEGER) DESC LIMIT 100 OFFSET 0) AS p JOIN urd_purchases u ON "
      "u.rowid = p.r LEFT JOIN customers c ON c.id = u.customer_id LEFT JOIN bills b ON b.id = u.bill_id "
      "ORDER BY CAST(substr(u.urd_number, 5) AS INTEGER) DESC"},
-    {"S1.38", "URD register, the cards over a month", "idx_urd_register",
+    {"S1.38", "URD register, the cards over a month", "idx_urd_dated",
      "SELECT 'all' AS kind, COUNT(*) AS n, TOTAL(u.amount >= 200000 AND trim(COALESCE(u.seller_id_ref, "
-     "''), ' ' || char(9, 10, 13)) = '' AND COALESCE(u.status, '') <> 'returned') AS flags, 0 AS net, 0 AS "
-     "fine, 0 AS amount FROM urd_purchases u WHERE (:from IS NULL OR substr(u.date, 1, 10) >= :from) AND "
-     "(:to IS NULL OR substr(u.date, 1, 10) <= :to) AND (:unset IS NULL OR u.metal = :unset) AND (:unset "
-     "IS NULL OR u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR u.customer_id IN "
-     "(SELECT id FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset) UNION ALL SELECT "
-     "'Gold', COUNT(*), 0, TOTAL(u.net_weight), TOTAL(u.fine_weight), TOTAL(u.amount) FROM urd_purchases u "
-     "WHERE u.status IN ('received', 'in_stock') AND COALESCE(u.metal, '') IN ('Gold', '') AND (:from IS "
-     "NULL OR substr(u.date, 1, 10) >= :from) AND (:to IS NULL OR substr(u.date, 1, 10) <= :to) AND "
-     "(:unset IS NULL OR u.metal = :unset) AND (:unset IS NULL OR u.status = :unset) AND (:unset IS NULL "
-     "OR u.urd_number LIKE :unset OR u.customer_id IN (SELECT id FROM customers WHERE name LIKE :unset) OR "
-     "u.description LIKE :unset) UNION ALL SELECT 'Silver', COUNT(*), 0, TOTAL(u.net_weight), "
-     "TOTAL(u.fine_weight), TOTAL(u.amount) FROM urd_purchases u WHERE u.status IN ('received', "
-     "'in_stock') AND u.metal = 'Silver' AND (:from IS NULL OR substr(u.date, 1, 10) >= :from) AND (:to IS "
-     "NULL OR substr(u.date, 1, 10) <= :to) AND (:unset IS NULL OR u.metal = :unset) AND (:unset IS NULL "
-     "OR u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR u.customer_id IN (SELECT id "
-     "FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset)"},
+     "''), ' ' || char(9, 10, 13)) = '' AND COALESCE(u.status, '') <> 'returned') AS flags, 0 AS net, 0 "
+     "AS fine, 0 AS amount FROM urd_purchases u WHERE substr(u.date, 1, 10) >= COALESCE(:from, '') AND "
+     "substr(u.date, 1, 10) <= COALESCE(:to, '9999-12-31') AND (:unset IS NULL OR u.metal = :unset) AND "
+     "(:unset IS NULL OR u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR "
+     "u.customer_id IN (SELECT id FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset) "
+     "UNION ALL SELECT 'Gold', COUNT(*), 0, TOTAL(u.net_weight), TOTAL(u.fine_weight), TOTAL(u.amount) "
+     "FROM urd_purchases u WHERE u.status IN ('received', 'in_stock') AND COALESCE(u.metal, '') IN "
+     "('Gold', '') AND substr(u.date, 1, 10) >= COALESCE(:from, '') AND substr(u.date, 1, 10) <= "
+     "COALESCE(:to, '9999-12-31') AND (:unset IS NULL OR u.metal = :unset) AND (:unset IS NULL OR "
+     "u.status = :unset) AND (:unset IS NULL OR u.urd_number LIKE :unset OR u.customer_id IN (SELECT id "
+     "FROM customers WHERE name LIKE :unset) OR u.description LIKE :unset) UNION ALL SELECT 'Silver', "
+     "COUNT(*), 0, TOTAL(u.net_weight), TOTAL(u.fine_weight), TOTAL(u.amount) FROM urd_purchases u WHERE "
+     "u.status IN ('received', 'in_stock') AND u.metal = 'Silver' AND substr(u.date, 1, 10) >= "
+     "COALESCE(:from, '') AND substr(u.date, 1, 10) <= COALESCE(:to, '9999-12-31') AND (:unset IS NULL OR "
+     "u.metal = :unset) AND (:unset IS NULL OR u.status = :unset) AND (:unset IS NULL OR u.urd_number "
+     "LIKE :unset OR u.customer_id IN (SELECT id FROM customers WHERE name LIKE :unset) OR u.description "
+     "LIKE :unset)"},
 }};
 
 }  // namespace orv::bench
