@@ -238,14 +238,17 @@ describe('purchases and vendors', () => {
     expect(await call('secure_save_purchase_bill', { token: cashier, bill })).toEqual({ ok: false, error: 'UNAUTHORIZED_IPC_CALL: You do not have permission to log purchase bills.' });
     expect(await call('secure_vendor_payment', { token: cashier, billId: id, amount: 1, mode: 'cash', notes: '' })).toEqual({ ok: false, error: 'UNAUTHORIZED_IPC_CALL: You do not have permission to pay vendors.' });
 
-    // On the screen: the back end's refusal, and no buttons to add or log.
+    // On the screen: a plain note instead of a refused read, and no buttons to add or log.
     // A new tab starts without the admin's session.
     const cashierPage = await browser.context.newPage();
     try {
       await cashierPage.setViewportSize({ width: 1280, height: 720 });
       await signInOnPage(cashierPage, server, 'C9', '1357');
       await cashierPage.getByRole('navigation', { name: 'Main menu' }).getByRole('link', { name: 'Purchases' }).click();
-      await expect.poll(() => cashierPage.getByRole('alert').first().textContent()).toBe(`Error loading data: ${DENIED}`);
+      await expect
+        .poll(() => cashierPage.getByRole('note').textContent())
+        .toBe('Your role does not allow purchases. Ask the owner to grant "Purchases" in Users & roles.');
+      expect(await cashierPage.getByRole('alert').count()).toBe(0);
       expect(await cashierPage.getByRole('button', { name: 'New Purchase Bill' }).count()).toBe(0);
       expect(await cashierPage.getByRole('button', { name: 'Add Vendor' }).count()).toBe(0);
     } finally {

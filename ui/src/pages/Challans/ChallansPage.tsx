@@ -12,6 +12,9 @@ import { statusLabel, vehicleAndMode, type ChallanRow } from './challan';
 import { challanById, challanCount, challanPage, PAGE_SIZE, printChallan } from './challansData';
 import { ChallanForm } from './ChallanForm';
 import { T } from './texts';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow delivery challans. Ask the owner to grant viewing "Stock" in Users & roles.';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
@@ -33,7 +36,7 @@ function StatusBadge({ status }: { status: string | null }) {
 }
 
 /** The delivery challans issued, newest first, with a PDF of each; a new one from the form. */
-export default function ChallansPage() {
+function ChallansPageScreen() {
   const [search, setSearch] = useState('');
   const [offset, setOffset] = useState(0);
   const [version, setVersion] = useState(0);
@@ -182,5 +185,13 @@ export default function ChallansPage() {
         onPrint={(row) => print(row, row)}
       />
     </section>
+  );
+}
+
+export default function ChallansPage() {
+  return (
+    <NeedsPermission module="inventory" action="view" text={NO_ACCESS}>
+      <ChallansPageScreen />
+    </NeedsPermission>
   );
 }

@@ -26,6 +26,9 @@ import { Chips, DebtorSearch, MoreFilters, SortAndToggles, ThresholdLine } from 
 import { SummaryPanel } from './SummaryPanel';
 import { T } from './texts';
 import { useBillsOf, useDebtors, useSalesPeople, type BillScope } from './useCreditData';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow credit payments. Ask the owner to grant "Credit (udhaari)" in Users & roles.';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
@@ -68,7 +71,7 @@ function ExportMenu({ list }: { list: readonly Debtor[] }) {
 }
 
 /** Customers' unpaid bills by customer: aging, filters, reminders, exports and collections. */
-export default function CreditPaymentsPage() {
+function CreditPaymentsPageScreen() {
   const { creditConfig, printSettings } = useStore(settingsStore);
   const threshold = creditConfig.highValueThreshold;
   const mayCollect = sessionStore.hasPermission('credit_payments', 'collect');
@@ -178,5 +181,13 @@ export default function CreditPaymentsPage() {
       {body}
       <CollectionDialog debtor={opened} mayCollect={mayCollect} onClose={() => setOpened(null)} onCollected={() => setReloads((n) => n + 1)} />
     </section>
+  );
+}
+
+export default function CreditPaymentsPage() {
+  return (
+    <NeedsPermission module="credit_payments" action="view" text={NO_ACCESS}>
+      <CreditPaymentsPageScreen />
+    </NeedsPermission>
   );
 }

@@ -22,6 +22,9 @@ import { HistoryDialog } from './HistoryDialog';
 import { NewPledgeDialog } from './NewPledgeDialog';
 import { PaymentDialog } from './PaymentDialog';
 import { T } from './texts';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow girvi loans. Ask the owner to grant "Girvi" in Users & roles.';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const money = (v: unknown) => formatMoney(Number(v) || 0);
@@ -33,7 +36,7 @@ const small = '!px-2.5 !py-1 text-xs whitespace-nowrap';
 const td = 'px-3 py-2 align-top';
 
 /** Pledge loans: open one, take repayments, see what is owed, and close it when the items go back. */
-export default function GirviPage() {
+function GirviPageScreen() {
   const { printSettings } = useStore(settingsStore);
   const [tab, setTab] = useState<Tab>('active');
   const [search, setSearch] = useState('');
@@ -350,5 +353,13 @@ export default function GirviPage() {
       />
       <VoucherDialog voucher={voucher?.voucher ?? null} fileName={voucher?.fileName ?? ''} onClose={() => setVoucher(null)} />
     </section>
+  );
+}
+
+export default function GirviPage() {
+  return (
+    <NeedsPermission module="girvi" action="view" text={NO_ACCESS}>
+      <GirviPageScreen />
+    </NeedsPermission>
   );
 }

@@ -27,6 +27,7 @@ import {
 } from './karigarData';
 import { ReceiveDialog } from './ReceiveDialog';
 import { T } from './texts';
+import { NeedsPermission } from '../../components/NeedsPermission';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const grams = (v: unknown) => formatIndian(toNumber(v), 3);
@@ -38,14 +39,11 @@ const td = 'px-3 py-2 align-top';
 
 /** The karigars the shop gives metal to, the jobs out with them, and the work received back. */
 export default function KarigarsPage() {
-  if (!sessionStore.hasPermission('karigars', 'view')) {
-    return (
-      <section className="flex h-full items-center justify-center">
-        <p className="max-w-md rounded-xl border border-slate-200 bg-white px-6 py-8 text-center text-slate-600">{T.noAccess}</p>
-      </section>
-    );
-  }
-  return <Karigars />;
+  return (
+    <NeedsPermission module="karigars" action="view" text={T.noAccess}>
+      <Karigars />
+    </NeedsPermission>
+  );
 }
 
 function Karigars() {

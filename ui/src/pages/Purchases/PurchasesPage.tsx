@@ -15,6 +15,9 @@ import { PurchaseBillDialog } from './PurchaseBillDialog';
 import { hasBalance, invoiceLabel, itemsSummary } from './purchaseBill';
 import { billCount, billPage, loadSummary, PAGE_SIZE, vendorPage, type PurchaseBillRow, type Summary, type VendorRow } from './purchasesData';
 import { T } from './texts';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow purchases. Ask the owner to grant "Purchases" in Users & roles.';
 
 type Tab = 'bills' | 'vendors';
 
@@ -24,7 +27,7 @@ const td = 'px-3 py-2 align-top';
 const orDash = (v: unknown) => (typeof v === 'string' && v.trim() ? v : T.dash);
 
 /** Suppliers and their invoices: log a bill as it arrives, and pay it off over time. */
-export default function PurchasesPage() {
+function PurchasesPageScreen() {
   const [tab, setTab] = useState<Tab>('bills');
   const [search, setSearch] = useState('');
   const [offset, setOffset] = useState(0);
@@ -299,5 +302,13 @@ export default function PurchasesPage() {
         }}
       />
     </section>
+  );
+}
+
+export default function PurchasesPage() {
+  return (
+    <NeedsPermission module="purchases" action="view" text={NO_ACCESS}>
+      <PurchasesPageScreen />
+    </NeedsPermission>
   );
 }

@@ -29,6 +29,9 @@ import {
 import { anyCustomer, boardColumn, listPage, PAGE_SIZE, repairById, stageCounts, type StageCounts } from './repairsData';
 import { StatusDialog } from './StatusDialog';
 import { T } from './texts';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow repair tickets. Ask the owner to grant "Repairs" in Users & roles.';
 
 type View = 'board' | 'list';
 const COLUMN_STEP = 50;
@@ -47,7 +50,7 @@ const STAGE_TONE: Record<string, string> = {
 };
 
 /** Repair tickets: take items in, move them through the workshop on a board, hand them back. */
-export default function RepairsPage() {
+function RepairsPageScreen() {
   const { printSettings } = useStore(settingsStore);
   const [view, setView] = useState<View>('board');
   const [search, setSearch] = useState('');
@@ -397,5 +400,13 @@ export default function RepairsPage() {
       />
       <VoucherDialog voucher={voucher?.voucher ?? null} fileName={voucher?.fileName ?? ''} onClose={() => setVoucher(null)} />
     </section>
+  );
+}
+
+export default function RepairsPage() {
+  return (
+    <NeedsPermission module="repairs" action="view" text={NO_ACCESS}>
+      <RepairsPageScreen />
+    </NeedsPermission>
   );
 }

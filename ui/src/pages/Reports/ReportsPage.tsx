@@ -14,6 +14,7 @@ import { CustomerCombobox } from '../Customers/CustomerCombobox';
 import { ReportPreview } from './ReportPreview';
 import { T } from './texts';
 import { useReportBuild } from './useReportBuild';
+import { NeedsPermission } from '../../components/NeedsPermission';
 
 type SaveFormat = 'pdf' | 'xlsx' | 'csv' | 'attachment';
 
@@ -31,15 +32,11 @@ const typed = (r: DayRange) => ({ from: displayDate(r.from), to: displayDate(r.t
 
 /** Pick a report, set its period, preview it, save it as PDF, Excel or CSV. */
 export default function ReportsPage() {
-  const mayView = sessionStore.hasPermission('reports', 'view');
-  if (!mayView) {
-    return (
-      <section className="flex h-full items-center justify-center">
-        <p className="max-w-md rounded-xl border border-slate-200 bg-white px-6 py-8 text-center text-slate-600">{T.noAccess}</p>
-      </section>
-    );
-  }
-  return <Reports />;
+  return (
+    <NeedsPermission module="reports" action="view" text={T.noAccess}>
+      <Reports />
+    </NeedsPermission>
+  );
 }
 
 function Reports() {

@@ -27,6 +27,9 @@ import {
   type SchemeTemplate,
 } from './schemes';
 import { useSchemes } from './useSchemes';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow saving schemes. Ask the owner to grant "Saving schemes" in Users & roles.';
 
 type Tab = 'enrollments' | 'types';
 const TABS: readonly { value: Tab; label: string }[] = [
@@ -36,7 +39,7 @@ const TABS: readonly { value: Tab; label: string }[] = [
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-export default function SchemesPage() {
+function SchemesPageScreen() {
   const [typed, setTyped] = useState('');
   const [search, setSearch] = useState('');
   const [page, setPage] = useState(0);
@@ -349,5 +352,13 @@ function EnrollmentCard({
         </Button>
       </div>
     </li>
+  );
+}
+
+export default function SchemesPage() {
+  return (
+    <NeedsPermission module="schemes" action="view" text={NO_ACCESS}>
+      <SchemesPageScreen />
+    </NeedsPermission>
   );
 }

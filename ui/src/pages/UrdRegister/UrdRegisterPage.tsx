@@ -41,6 +41,9 @@ import {
 } from './urd';
 import { EXPORT_CHUNK, PAGE_SIZE, registerCards, registerPage, updateStatus } from './urdData';
 import { printPdf, voucherPdf } from './voucherPdf';
+import { NeedsPermission } from '../../components/NeedsPermission';
+
+const NO_ACCESS = 'Your role does not allow the URD register. Ask the owner to grant "Old gold (URD)" in Users & roles.';
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const ROW_HEIGHT = 50;
@@ -84,7 +87,7 @@ function useSettled<V>(value: V, ms: number): V {
 }
 
 /** The old-metal purchase register: filters, cards, the rows page by page, vouchers, CSV and standalone buying. */
-export default function UrdRegisterPage() {
+function UrdRegisterPageScreen() {
   const [typed, setTyped] = useState<Filters>(emptyFilters);
   const search = useSettled(typed.search, 150);
   const filters = useMemo(() => ({ ...typed, search }), [typed, search]);
@@ -425,5 +428,13 @@ export default function UrdRegisterPage() {
         }}
       />
     </section>
+  );
+}
+
+export default function UrdRegisterPage() {
+  return (
+    <NeedsPermission module="urd" action="manage" text={NO_ACCESS}>
+      <UrdRegisterPageScreen />
+    </NeedsPermission>
   );
 }
