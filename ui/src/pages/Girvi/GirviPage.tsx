@@ -1,4 +1,4 @@
-import { AlertTriangle, History, Plus, Search, Ticket } from 'lucide-react';
+import { AlertTriangle, History, Plus, Ticket } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
@@ -23,6 +23,7 @@ import { NewPledgeDialog } from './NewPledgeDialog';
 import { PaymentDialog } from './PaymentDialog';
 import { T } from './texts';
 import { NeedsPermission } from '../../components/NeedsPermission';
+import { SearchInput } from '../../components/SearchInput';
 
 const NO_ACCESS = 'Your role does not allow girvi loans. Ask the owner to grant "Girvi" in Users & roles.';
 
@@ -283,20 +284,15 @@ function GirviPageScreen() {
           <p className="mt-0.5 text-sm text-slate-500">{T.subtitle}</p>
         </div>
         <div className="flex items-end gap-2">
-          <div className="relative w-80">
-            <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
-            <input
-              type="search"
-              value={search}
-              onChange={(e) => {
-                setSearch(e.target.value);
-                setOffset(0);
-              }}
-              placeholder={T.search}
-              aria-label={T.search}
-              className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-3 pl-9 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
-            />
-          </div>
+          <SearchInput
+            label={T.search}
+            value={search}
+            onChange={(text) => {
+              setSearch(text);
+              setOffset(0);
+            }}
+            className="w-80"
+          />
           {mayCreate && (
             <Button variant="primary" onClick={() => setPledging(true)}>
               <Plus size={16} aria-hidden />

@@ -1,4 +1,4 @@
-import { CheckCircle2, FilePlus2, Search, UserPlus } from 'lucide-react';
+import { CheckCircle2, FilePlus2, UserPlus } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { Notice } from '../../components/Notice';
@@ -16,6 +16,7 @@ import { hasBalance, invoiceLabel, itemsSummary } from './purchaseBill';
 import { billCount, billPage, loadSummary, PAGE_SIZE, vendorPage, type PurchaseBillRow, type Summary, type VendorRow } from './purchasesData';
 import { T } from './texts';
 import { NeedsPermission } from '../../components/NeedsPermission';
+import { SearchInput } from '../../components/SearchInput';
 
 const NO_ACCESS = 'Your role does not allow purchases. Ask the owner to grant "Purchases" in Users & roles.';
 
@@ -252,20 +253,16 @@ function PurchasesPageScreen() {
           {tab === 'bills' && bills && <Pager offset={offset} size={PAGE_SIZE} count={bills.count} onOffset={setOffset} className="pb-1" />}
           {tab === 'vendors' && summary && <Pager offset={vendorOffset} size={PAGE_SIZE} count={summary.vendors} onOffset={setVendorOffset} className="pb-1" />}
           {tab === 'bills' && (
-            <div className="relative w-72">
-              <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
-              <input
-                type="search"
-                value={search}
-                onChange={(e) => {
-                  setSearch(e.target.value);
-                  setOffset(0);
-                }}
-                placeholder={T.search}
-                aria-label={T.search}
-                className="w-full rounded-lg border border-slate-300 bg-white py-1.5 pr-3 pl-9 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
-              />
-            </div>
+            <SearchInput
+              label={T.search}
+              value={search}
+              onChange={(text) => {
+                setSearch(text);
+                setOffset(0);
+              }}
+              compact
+              className="w-72"
+            />
           )}
         </div>
       </div>

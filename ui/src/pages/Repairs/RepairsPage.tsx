@@ -1,4 +1,4 @@
-import { AlertCircle, CalendarDays, Hammer, KanbanSquare, List, Plus, Printer, Search } from 'lucide-react';
+import { AlertCircle, CalendarDays, Hammer, KanbanSquare, List, Plus, Printer } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { Notice } from '../../components/Notice';
@@ -30,6 +30,7 @@ import { anyCustomer, boardColumn, listPage, PAGE_SIZE, repairById, stageCounts,
 import { StatusDialog } from './StatusDialog';
 import { T } from './texts';
 import { NeedsPermission } from '../../components/NeedsPermission';
+import { SearchInput } from '../../components/SearchInput';
 
 const NO_ACCESS = 'Your role does not allow repair tickets. Ask the owner to grant "Repairs" in Users & roles.';
 
@@ -353,20 +354,15 @@ function RepairsPageScreen() {
         </div>
         <div className="flex items-center gap-3">
           {view === 'list' && <Pager offset={offset} size={PAGE_SIZE} count={total} onOffset={setOffset} formatCount={(n) => formatIndian(n, 0)} />}
-          <div className="relative w-80">
-            <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
-            <input
-              type="search"
-              value={search}
-              onChange={(e) => {
-                setSearch(e.target.value);
-                setOffset(0);
-              }}
-              placeholder={T.search}
-              aria-label={T.search}
-              className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-3 pl-9 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
-            />
-          </div>
+          <SearchInput
+            label={T.search}
+            value={search}
+            onChange={(text) => {
+              setSearch(text);
+              setOffset(0);
+            }}
+            className="w-80"
+          />
         </div>
       </div>
       {body}

@@ -1,4 +1,4 @@
-import { BadgeCheck, ChevronLeft, ChevronRight, Coins, ListChecks, Plus, Search, UserPlus, Users } from 'lucide-react';
+import { BadgeCheck, ChevronLeft, ChevronRight, Coins, ListChecks, Plus, UserPlus, Users } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction } from '../../components/MessageBox';
@@ -28,6 +28,7 @@ import {
 } from './schemes';
 import { useSchemes } from './useSchemes';
 import { NeedsPermission } from '../../components/NeedsPermission';
+import { SearchInput } from '../../components/SearchInput';
 
 const NO_ACCESS = 'Your role does not allow saving schemes. Ask the owner to grant "Saving schemes" in Users & roles.';
 
@@ -195,17 +196,12 @@ function SchemesPageScreen() {
         )}
       </header>
 
-      <div className="relative">
-        <Search size={16} aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400" />
-        <input
-          type="search"
-          aria-label="Search schemes"
-          placeholder="Search by customer, scheme, or status..."
-          value={typed}
-          onChange={(e) => setTyped(e.target.value)}
-          className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-3 pl-9 text-sm text-ink shadow-xs placeholder:text-slate-400 focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
-        />
-      </div>
+      <SearchInput
+        label="Search schemes"
+        placeholder="Search by customer, scheme, or status..."
+        value={typed}
+        onChange={(text) => setTyped(text)}
+      />
 
       <div className="grid gap-4 sm:grid-cols-3">
         <Figure icon={<Users size={18} aria-hidden />} label="Active Enrollments" value={summary ? summary.active.toLocaleString('en-IN') : '…'} />
