@@ -25,7 +25,7 @@ export default defineConfig({
   },
   test: {
     root: here,
-    include: ['src/**/*.test.ts'],
+    include: ['src/**/*.test.ts', 'phone/src/**/*.test.ts'],
     environment: 'node',
   },
 });
