@@ -45,14 +45,21 @@ int serve_in_browser(ipc::Dispatcher& dispatcher, app::AppContext& ctx, const ap
   return 0;
 }
 
-// The pairing code, then the phone scanner's server on a thread of its own. A server that
+// The pairing code, then the phone scanner's server on a thread of its own, with the phone
+// page over TLS on a second port (its certificate kept in the data folder). A server that
 // cannot listen says so and stays down; the program goes on without it.
-std::unique_ptr<devices::scanner::ScannerServer> start_phone_scanner(app::AppContext& ctx, std::uint16_t port) {
+std::unique_ptr<devices::scanner::ScannerServer> start_phone_scanner(app::AppContext& ctx, const app::Options& opts) {
   auto loaded = devices::scanner::load_or_create_pairing_code(ctx.data_dir);
   if (loaded.warning) std::cerr << *loaded.warning << std::endl;
-  ctx.scanner = devices::scanner::make_system_hub(std::move(loaded.code), port);
+  ctx.scanner = devices::scanner::make_system_hub(std::move(loaded.code), opts.scanner_port, ctx.data_dir);
   devices::scanner::ServerConfig config;
-  config.port = port;
+  config.port = opts.scanner_port;
+  if (const auto secure = app::secure_scanner_port(opts)) {
+    config.tls = devices::scanner::TlsSetup{*secure, ctx.data_dir};
+  } else {
+    config.tls_off_reason = devices::scanner::msg::kTlsNoPort;
+    std::cerr << (std::string("⚠️ ") + devices::scanner::msg::kTlsNoPort + "\n") << std::flush;
+  }
   auto server = std::make_unique<devices::scanner::ScannerServer>(ctx, std::move(config));
   server->start();
   return server;
@@ -109,7 +116,7 @@ int main(int argc, char** argv) {
   if (opts.trust_feed_ca) devices::bullion::trust_only_for_tests(*opts.trust_feed_ca);
 
   ipc::Dispatcher dispatcher(ipc::build_command_table(), *ctx);
-  const auto scanner = start_phone_scanner(*ctx, opts.scanner_port);
+  const auto scanner = start_phone_scanner(*ctx, opts);
   const auto drive_watcher = backup::start_drive_watcher(*ctx);
   int code = 0;
   if (desktop) {

@@ -6,11 +6,12 @@
 namespace orv::app {
 
 const char* const kUsage =
-    "Usage: orvenil [--serve] [--data-dir DIR] [--port N] [--scanner-port N]\n"
+    "Usage: orvenil [--serve] [--data-dir DIR] [--port N] [--scanner-port N] [--scanner-tls-port N]\n"
     "  --serve           serve the interface to a browser on 127.0.0.1 instead of opening a window\n"
     "  --data-dir DIR    keep the database and photos in DIR\n"
     "  --port N          browser mode port (0: any free port)\n"
     "  --scanner-port N  port for the phone scanner (default 8080)\n"
+    "  --scanner-tls-port N  port for the phone page over TLS (default: the scanner port + 1; 0: any free port)\n"
     "  --smoke-report F  (tests) check the desktop start-up, write a report to F, quit\n"
     "  --fake-fingerprint MODE  (tests) a pretend fingerprint reader: verify, deny, no-device, not-set-up,\n"
     "                    disabled or unavailable\n"
@@ -73,17 +74,33 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
         return OptionsError{"--fake-fingerprint needs one of verify, deny, no-device, not-set-up, disabled, unavailable"};
       }
       opts.fake_fingerprint = *v;
-    } else if (flag == "--port" || flag == "--scanner-port") {
+    } else if (flag == "--port" || flag == "--scanner-port" || flag == "--scanner-tls-port") {
       auto v = value();
       if (!v) return OptionsError{flag + " needs a port number"};
       auto port = parse_port(*v);
       if (!port) return OptionsError{flag + " needs a port number from 0 to 65535, not \"" + *v + "\""};
-      (flag == "--port" ? opts.port : opts.scanner_port) = *port;
+      if (flag == "--port") {
+        opts.port = *port;
+      } else if (flag == "--scanner-port") {
+        opts.scanner_port = *port;
+      } else {
+        opts.scanner_tls_port = *port;
+      }
     } else {
       return OptionsError{"unknown option \"" + args[i] + "\""};
     }
   }
+  if (opts.scanner_tls_port && *opts.scanner_tls_port != 0 && *opts.scanner_tls_port == opts.scanner_port) {
+    return OptionsError{"--scanner-tls-port must differ from --scanner-port"};
+  }
   return opts;
+}
+
+std::optional<std::uint16_t> secure_scanner_port(const Options& opts) {
+  if (opts.scanner_tls_port) return opts.scanner_tls_port;
+  if (opts.scanner_port == 0) return std::uint16_t{0};
+  if (opts.scanner_port == 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(opts.scanner_port + 1);
 }
 
 }  // namespace orv::app

@@ -168,7 +168,9 @@ TEST_F(ScannerCommands, BeforeStartUpTheyExplainThemselves) {
             "The phone scanner has not been started.");
 }
 
-TEST_F(ScannerCommands, EveryOneNeedsASession) {
+// mobile_set_context and mobile_respond answer without one too, but only for a locked
+// desktop (ScannerLockedDesktop).
+TEST_F(ScannerCommands, EveryOtherOneNeedsASession) {
   install_hub();
   struct Case {
     const char* name;
@@ -177,8 +179,6 @@ TEST_F(ScannerCommands, EveryOneNeedsASession) {
       {"get_mobile_pairing_info", Json::object()},
       {"mobile_new_pairing_code", Json::object()},
       {"mobile_server_status", Json::object()},
-      {"mobile_set_context", {{"context", nullptr}}},
-      {"mobile_respond", {{"requestId", "x"}, {"result", 1}}},
       {"mobile_approve", {{"requestId", "x"}, {"allow", true}}},
       {"mobile_broadcast", {{"message", {{"event", "X"}}}}},
       {"mobile_firewall_status", Json::object()},
@@ -217,10 +217,27 @@ TEST_F(ScannerCommands, ArgumentsAreChecked) {
 
 TEST_F(ScannerCommands, FirewallStatus) {
   install_hub();
+  app->scanner->set_port(9123);
   for (bool present : {true, false}) {
     firewall->rule_present = present;
     EXPECT_EQ(command("mobile_firewall_status", Json::object()).value(),
-              (Json{{"supported", true}, {"rulePresent", present}}));
+              (Json{{"supported", true}, {"rulePresent", present}, {"system", "linux"}}));
+  }
+  // The rule covers the secure port too while it listens; not one that failed to bind.
+  using State = devices::scanner::ServerStatus::State;
+  struct Case {
+    devices::scanner::TlsStatus tls;
+    platform::Ports asked;
+  } cases[] = {
+      {{State::Starting, 0, "", ""}, {9123}},
+      {{State::Listening, 9124, "AB:CD", ""}, {9123, 9124}},
+      {{State::Error, 0, "AB:CD", "Port 9124 is already in use by another program or a second copy of Orvenil."}, {9123}},
+  };
+  for (const auto& c : cases) {
+    app->scanner->set_tls_status(c.tls);
+    firewall->asked_ports.clear();
+    ASSERT_TRUE(command("mobile_firewall_status", Json::object()).ok());
+    EXPECT_EQ(firewall->asked_ports, (std::vector<platform::Ports>{c.asked}));
   }
 }
 
@@ -251,7 +268,7 @@ TEST_F(ScannerCommands, FixingTheFirewall) {
       ASSERT_FALSE(r.ok());
       EXPECT_EQ(r.error(), *c.error);
     }
-    for (auto p : firewall->asked_ports) EXPECT_EQ(p, 9123);
+    for (const auto& p : firewall->asked_ports) EXPECT_EQ(p, (platform::Ports{9123}));
   }
 }
 

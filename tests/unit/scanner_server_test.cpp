@@ -303,7 +303,10 @@ TEST_F(ScannerServerTest, CommandsSeeTheRunningServer) {
                                 {"t", kCode}}));
   interfaces.clear();
   EXPECT_EQ(command("get_mobile_pairing_info", Json::object()).value()["h"], Json::array());
-  EXPECT_EQ(command("mobile_server_status", Json::object()).value(), (Json{{"state", "listening"}}));
+  // Started without the secure port.
+  EXPECT_EQ(command("mobile_server_status", Json::object()).value(),
+            (Json{{"state", "listening"},
+                  {"tls", {{"state", "error"}, {"port", 0}, {"fingerprint", ""}, {"message", "The secure phone page is off."}}}}));
 }
 
 }  // namespace

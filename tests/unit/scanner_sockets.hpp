@@ -161,10 +161,13 @@ inline std::string http_request(std::string_view method, std::string_view target
 }
 
 // A WebSocket client with just enough of RFC 6455 for the tests: masked frames out, frames in,
-// pings answered.
-class WsClient {
+// pings answered. `Transport` is a connection like LoopbackSocket (send, fill, inbox,
+// read_to_close, finish_sending), made from the arguments after the target.
+template <class Transport>
+class BasicWsClient {
  public:
-  WsClient(std::uint16_t port, const std::string& target, const char* source = nullptr) : socket_(port, source) {
+  template <class... A>
+  explicit BasicWsClient(const std::string& target, A&&... transport) : socket_(std::forward<A>(transport)...) {
     socket_.send("GET " + target +
                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
@@ -286,10 +289,16 @@ class WsClient {
     socket_.send(frame);
   }
 
-  LoopbackSocket socket_;
+  Transport socket_;
   bool open_ = false;
   HttpReply reply_;
   std::optional<std::string> close_payload_;
+};
+
+class WsClient : public BasicWsClient<LoopbackSocket> {
+ public:
+  WsClient(std::uint16_t port, const std::string& target, const char* source = nullptr)
+      : BasicWsClient<LoopbackSocket>(target, port, source) {}
 };
 
 }  // namespace orv::test

@@ -59,7 +59,8 @@ class ScannerStartUp : public ScannerTest {};
 TEST_F(ScannerStartUp, ReportsWhereItListensAndTheBestHostsFirst) {
   interfaces = {{"lo", "127.0.0.1"}, {"eth0", "10.0.0.5"}, {"wlan0", "192.168.1.20"}, {"ap0", "192.168.137.1"}};
   install_hub();
-  EXPECT_EQ(command("mobile_server_status", Json::object()).value(), (Json{{"state", "starting"}}));
+  EXPECT_EQ(command("mobile_server_status", Json::object()).value(),
+            (Json{{"state", "starting"}, {"tls", {{"state", "starting"}, {"port", 0}, {"fingerprint", ""}}}}));
   start();
   EXPECT_EQ(out_lines(), (std::vector<std::string>{
                              "📱 Mobile Scanner Bridge Server listening on http://127.0.0.1:" + std::to_string(port),
@@ -91,7 +92,14 @@ TEST_F(ScannerStartUp, APortInUseLeavesTheServerDownWithItsReason) {
   start(config);
   const std::string reason = "Port " + std::to_string(taken) +
                              " is already in use by another program or a second copy of Orvenil.";
-  EXPECT_EQ(command("mobile_server_status", Json::object()).value(), (Json{{"state", "error"}, {"message", reason}}));
+  EXPECT_EQ(command("mobile_server_status", Json::object()).value(),
+            (Json{{"state", "error"},
+                  {"message", reason},
+                  {"tls",
+                   {{"state", "error"},
+                    {"port", 0},
+                    {"fingerprint", ""},
+                    {"message", "The phone scanner server is not running."}}}}));
   EXPECT_EQ(err_lines(), (std::vector<std::string>{"⚠️ Failed to bind Mobile Bridge Server on port " +
                                                    std::to_string(taken) + ": " + reason}));
   EXPECT_TRUE(out_lines().empty());

@@ -86,15 +86,15 @@ class FakeFirewallRule : public platform::FirewallRule {
   bool rule_present = false;
   platform::ProcessOutcome add_outcome{true, 0, "", ""};
   bool add_makes_present = true;
-  std::vector<std::uint16_t> asked_ports;
+  std::vector<platform::Ports> asked_ports;
   int adds = 0;
 
-  bool present(std::uint16_t port) override {
-    asked_ports.push_back(port);
+  bool present(const platform::Ports& ports) override {
+    asked_ports.push_back(ports);
     return rule_present;
   }
-  platform::ProcessOutcome add(std::uint16_t port) override {
-    asked_ports.push_back(port);
+  platform::ProcessOutcome add(const platform::Ports& ports) override {
+    asked_ports.push_back(ports);
     ++adds;
     if (add_outcome.started && add_outcome.exit_code == 0 && add_makes_present) rule_present = true;
     return add_outcome;

@@ -166,6 +166,9 @@ TEST(ScannerWire, Routes) {
       {"POST", "/api/requests/1", Route::Scan},   {"PUT", "/api/scan", Route::NotFound},
       {"OPTIONS", "/anything", Route::Preflight}, {"OPTIONS", "", Route::Preflight},
       {"post", "/api/scan", Route::NotFound},     {"POST", "/api", Route::NotFound},
+      {"GET", "/phone", Route::Phone},            {"GET", "/phone/x/y.js?z", Route::Phone},
+      {"GET", "/phone?x", Route::Phone},          {"GET", "/phonebook", Route::NotFound},
+      {"POST", "/phone", Route::NotFound},        {"OPTIONS", "/phone", Route::Preflight},
   };
   for (const auto& c : cases) EXPECT_EQ(route_of(c.method, c.target), c.route) << c.method << " " << c.target;
 }

@@ -123,6 +123,28 @@ TEST(Options, ParsesFlagsInBothForms) {
   EXPECT_EQ(defaults.fake_drives, std::nullopt);
 }
 
+TEST(Options, TheSecurePhonePagePort) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::uint16_t> port;
+  } cases[] = {
+      {{}, 8081},
+      {{"--scanner-port", "9000"}, 9001},
+      {{"--scanner-port", "0"}, 0},  // any free port, as the plain one
+      {{"--scanner-port", "65535"}, std::nullopt},
+      {{"--scanner-port", "65535", "--scanner-tls-port", "8443"}, 8443},
+      {{"--scanner-tls-port=0"}, 0},
+      {{"--scanner-port", "0", "--scanner-tls-port", "0"}, 0},
+      {{"--scanner-tls-port", "8443"}, 8443},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = app::parse_options(c.args);
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed)) << std::get<app::OptionsError>(parsed).message;
+    EXPECT_EQ(app::secure_scanner_port(std::get<app::Options>(parsed)), c.port)
+        << (c.args.empty() ? "defaults" : c.args.back());
+  }
+}
+
 TEST(Options, RefusesBadInput) {
   struct Case {
     std::vector<std::string> args;
@@ -135,6 +157,9 @@ TEST(Options, RefusesBadInput) {
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--fake-drives"}, "--fake-drives needs a file"},
       {{"--trust-feed-ca"}, "--trust-feed-ca needs a file"},
+      {{"--scanner-tls-port", "-1"}, "--scanner-tls-port needs a port number from 0 to 65535, not \"-1\""},
+      {{"--scanner-tls-port=8080"}, "--scanner-tls-port must differ from --scanner-port"},
+      {{"--scanner-port", "9000", "--scanner-tls-port", "9000"}, "--scanner-tls-port must differ from --scanner-port"},
       {{"--serve=yes"}, "unknown option \"--serve=yes\""},
       {{"--verbose"}, "unknown option \"--verbose\""},
   };

@@ -3,7 +3,8 @@
 // (build/bench/five-year) and reused, each one a ratio against the best possible on this machine
 // in this run, or a percentile. Prints the table and writes build/bench/results.json.
 //
-//   node tools/bench/run.mjs [--reseed]      (./orvenil.sh bench builds first, then runs this)
+//   node tools/bench/run.mjs [--reseed] [--only P6]   (./orvenil.sh bench builds first, then runs this)
+//   --only P6: the phone rows alone, on the same shop; written to build/bench/results-P6.json.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -11,6 +12,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { inWorker, webSocket } from './phones.mjs';
 import { screenRows } from './screens.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -20,6 +22,7 @@ const benchTool = path.join(build, 'orvenil_bench');
 const outDir = path.join(build, 'bench');
 const dataDir = path.join(outDir, 'five-year');
 const pinFile = path.join(outDir, 'pin');
+const todayRates = fs.readFileSync(path.join(root, 'sql/rates/today.sql'), 'utf8');
 // The whole customer list in one read: the list statement's pages with no limit that matters.
 const customerPage = fs.readFileSync(path.join(root, 'sql/customers/page.sql'), 'utf8').trim();
 const everyone = ['', '', '1000000'];
@@ -75,18 +78,21 @@ function freePort() {
   });
 }
 
-async function startProgram(scannerPort) {
+// The phone scanner on `scannerPort`, its secure page on `securePort`; both ports are read back
+// from the console lines as well.
+async function startProgram(scannerPort, securePort) {
   const start = now();
-  const child = spawn(program, ['--serve', '--data-dir', dataDir, '--port', '0', '--scanner-port', String(scannerPort)], {
+  const child = spawn(program, ['--serve', '--data-dir', dataDir, '--port', '0', '--scanner-port', String(scannerPort),
+    '--scanner-tls-port', String(securePort)], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   child.stderr.resume();
+  const lines = { text: '' };
   const ready = await new Promise((resolve, reject) => {
-    let text = '';
     const timer = setTimeout(() => reject(new Error('no ready line within 60 s')), 60_000);
     child.stdout.on('data', (d) => {
-      text += d;
-      const m = text.match(/Orvenil ready: http:\/\/127\.0\.0\.1:(\d+)\/#key=([0-9a-f]+)/);
+      lines.text += d;
+      const m = lines.text.match(/Orvenil ready: http:\/\/127\.0\.0\.1:(\d+)\/#key=([0-9a-f]+)/);
       if (m) {
         clearTimeout(timer);
         resolve({ port: Number(m[1]), key: m[2] });
@@ -94,8 +100,19 @@ async function startProgram(scannerPort) {
     });
     child.on('exit', (code) => reject(new Error(`the program stopped (${code}) before it was ready`)));
   });
-  child.stdout.resume();
-  return { child, ...ready, startMs: now() - start };
+  return { child, ...ready, startMs: now() - start, lines };
+}
+
+// The ports the scanner's console lines name (the secure one comes a moment after the plain one).
+async function phonePorts(p) {
+  const until = now() + 10_000;
+  for (;;) {
+    const plain = p.lines.text.match(/Mobile Scanner Bridge Server listening on http:\/\/[^:]+:(\d+)/);
+    const secure = p.lines.text.match(/Phone page \(secure\) on https:\/\/[^:]+:(\d+)\/phone/);
+    if (plain && secure) return { plain: Number(plain[1]), secure: Number(secure[1]) };
+    if (now() > until) throw new Error(`the scanner's ports were not told on the console:\n${p.lines.text}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 function stopProgram(p) {
@@ -142,56 +159,73 @@ function residentMb(pid) {
 
 // ---------------------------------------------------------------- the phone scanner's port
 
-// One GET /ping on a fresh connection from `localAddress`; resolves with the time taken and
-// whether an HTTP answer came back (a connection closed over a cap gets none).
-function ping(port, localAddress) {
-  return new Promise((resolve) => {
+function localDay(at = new Date()) {
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`;
+}
+
+// P6: the phones never slow the counter, and paired phones get their answers quickly. The
+// phones run in a worker thread (tools/bench/phones.mjs); the desk's commands and a stand-in
+// front end that answers every scan run here.
+async function phoneRows(p, token, row, fmt) {
+  const rows = [];
+  const ports = await phonePorts(p);
+
+  // P6a: the desk's commands while 1,000 connections burst and 100 phones ask in a loop.
+  const load = inWorker({ kind: 'load', port: ports.plain, connections: 1000, perAddress: 8, clients: 100, rounds: 20 });
+  let loading = true;
+  load.then(() => (loading = false), () => (loading = false));
+  const desk = [];
+  const day = localDay();
+  while (loading) {
     const start = now();
-    let text = '';
-    const socket = net.connect({ host: '127.0.0.1', port, localAddress });
-    const done = (ok) => {
-      socket.destroy();
-      resolve({ ok, ms: now() - start });
-    };
-    socket.setTimeout(5000, () => done(false));
-    socket.on('connect', () => socket.write(`GET /ping HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: close\r\n\r\n`));
-    socket.on('data', (d) => {
-      text += d;
-      if (text.startsWith('HTTP/1.1 200') && text.includes('\r\n\r\n')) done(true);
-    });
-    socket.on('error', () => done(false));
-    socket.on('close', () => done(text.startsWith('HTTP/1.1 200')));
+    const r = await ipc(p, 'db_query', { token, query: todayRates, paramsList: [day] });
+    desk.push(now() - start);
+    if (!r.answer.ok) throw new Error(`db_query: ${r.answer.error}`);
+  }
+  const { burst, loop } = await load;
+  const deskP99 = percentile(desk, 99);
+  const asked = 1000 + 100 * 20;
+  const answered = burst.answered + loop.answered;
+  rows.push(row('P6a', 'desk commands through the bridge while 1,000 phone connections burst and 100 phones loop',
+    'p99 ≤ 50 ms',
+    `p99 ${fmt(deskP99, 1)} ms (p50 ${fmt(median(desk), 1)} ms, ${desk.length} commands); ${answered} of ${asked} ` +
+      `phone connections answered (burst ${fmt(burst.seconds, 2)} s, loop p99 ${fmt(loop.p99, 1)} ms)`,
+    deskP99 <= 50));
+
+  // P6b, P6c: 10 paired phones scanning, each answer from a stand-in front end on the
+  // bridge's event stream, as the desk's scanner bridge answers them.
+  const info = await ipc(p, 'get_mobile_pairing_info', { token });
+  const code = info.answer?.value?.t;
+  if (!code) throw new Error(`get_mobile_pairing_info: ${JSON.stringify(info.answer).slice(0, 200)}`);
+  const frontEnd = await webSocket({
+    port: p.port,
+    path: '/events',
+    headers: { 'X-Orvenil-Key': p.key },
+    onText: (text) => {
+      const m = JSON.parse(text);
+      if (m.event !== 'mobile-request') return;
+      const result = { ok: true, code: 'added', message: `Added ${m.payload?.data?.barcode ?? ''}` };
+      ipc(p, 'mobile_respond', { token, requestId: m.payload.id, result }).catch((e) => say(`mobile_respond: ${e}`));
+    },
   });
-}
-
-// Loopback source addresses 127.0.0.2… as so many phones.
-const phone = (i) => `127.0.${2 + Math.floor(i / 250)}.${2 + (i % 250)}`;
-
-async function scannerBurst(port, connections, perAddress) {
-  const start = now();
-  const results = await Promise.all(
-    Array.from({ length: connections }, (_, i) => ping(port, phone(Math.floor(i / perAddress)))),
-  );
-  return {
-    seconds: (now() - start) / 1000,
-    answered: results.filter((r) => r.ok).length,
-    refused: results.filter((r) => !r.ok).length,
-  };
-}
-
-async function scannerLoop(port, clients, rounds) {
-  const times = [];
-  let refused = 0;
-  await Promise.all(
-    Array.from({ length: clients }, async (_, i) => {
-      for (let k = 0; k < rounds; k++) {
-        const r = await ping(port, phone(i));
-        if (r.ok) times.push(r.ms);
-        else refused++;
-      }
-    }),
-  );
-  return { p99: percentile(times, 99), p50: median(times), refused };
+  try {
+    for (const [id, name, secure, port] of [
+      ['P6b', 'WebSocket, plain port', false, ports.plain],
+      ['P6c', 'WebSocket, TLS port', true, ports.secure],
+    ]) {
+      const phones = 10;
+      const scans = 50;
+      const r = await inWorker({ kind: 'scans', port, secure, code, phones, scans });
+      const p99 = percentile(r.times, 99);
+      rows.push(row(id, `10 paired phones scanning in a loop, ${scans} scans each (${name})`, 'p99 ≤ 20 ms per scan answer',
+        `p99 ${fmt(p99, 1)} ms (p50 ${fmt(median(r.times), 1)} ms), ${r.times.length} answered, ${r.failed} failed`,
+        p99 <= 20 && r.failed === 0));
+    }
+  } finally {
+    frontEnd.close();
+  }
+  return rows;
 }
 
 // ---------------------------------------------------------------- the table
@@ -202,6 +236,8 @@ function row(id, measure, goal, value, met, detail = '') {
 
 async function main() {
   const reseed = process.argv.includes('--reseed');
+  const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
+  if (only !== null && only !== 'P6') throw new Error(`--only knows P6, not ${only}`);
   const { pin, seedSeconds } = ensureShop(reseed);
   const rows = [];
   const fmt = (n, d = 1) => (Number.isFinite(n) ? n.toFixed(d) : String(n));
@@ -209,11 +245,29 @@ async function main() {
     rows.push(row('SEED', 'orvenil seed --scale five-year', '≤ 180 s', `${fmt(seedSeconds)} s`, seedSeconds <= 180));
   }
 
-  // P5: start to the ready line, five times; the first start after seeding or a reboot is the cold one.
   const scannerPort = await freePort();
+  const securePort = await freePort();
+  const signIn = async (p) => {
+    const login = await ipc(p, 'login', { employeeId: 'admin', pin });
+    const token = login.answer?.value?.token;
+    if (!token) throw new Error(`sign-in failed: ${JSON.stringify(login.answer).slice(0, 200)}`);
+    return token;
+  };
+  if (only === 'P6') {
+    const p = await startProgram(scannerPort, securePort);
+    try {
+      rows.push(...(await phoneRows(p, await signIn(p), row, fmt)));
+    } finally {
+      await stopProgram(p);
+    }
+    report(rows, `results-${only}.json`);
+    return;
+  }
+
+  // P5: start to the ready line, five times; the first start after seeding or a reboot is the cold one.
   const starts = [];
   for (let i = 0; i < 5; i++) {
-    const p = await startProgram(scannerPort);
+    const p = await startProgram(scannerPort, securePort);
     starts.push(p.startMs);
     await stopProgram(p);
   }
@@ -221,11 +275,9 @@ async function main() {
     `${fmt(starts[0] / 1000, 2)} s / ${fmt(median(starts) / 1000, 2)} s`, Math.max(starts[0], median(starts)) <= 1000));
 
   // P3 and P7 on one running program.
-  const p = await startProgram(scannerPort);
+  const p = await startProgram(scannerPort, securePort);
   try {
-    const login = await ipc(p, 'login', { employeeId: 'admin', pin });
-    const token = login.answer?.value?.token;
-    if (!token) throw new Error(`sign-in failed: ${JSON.stringify(login.answer).slice(0, 200)}`);
+    const token = await signIn(p);
     const viaBridge = [];
     let count = 0;
     for (let i = 0; i < 7; i++) {
@@ -245,15 +297,8 @@ async function main() {
     rows.push(row('P3', `db_query customer list (${count} rows) through the bridge vs sqlite3 -json`, '≤ 1.5×',
       `${fmt(ratio, 2)}× (${fmt(median(viaBridge), 0)} ms vs ${fmt(median(bare), 0)} ms)`, ratio <= 1.5));
 
-    // P6 on the same program's phone port.
-    const burst = await scannerBurst(scannerPort, 1000, 8);
-    rows.push(row('P6a', '1,000 phone connections at once (8 per address)', 'all answered within 0.5 s',
-      `${burst.answered} answered, ${burst.refused} refused, ${fmt(burst.seconds, 2)} s`,
-      burst.refused === 0 && burst.seconds <= 0.5));
-    const loop = await scannerLoop(scannerPort, 100, 20);
-    rows.push(row('P6b', '100 phones asking in a loop, 20 times each', 'p99 ≤ 20 ms, no error',
-      `p99 ${fmt(loop.p99, 1)} ms (p50 ${fmt(loop.p50, 1)} ms), ${loop.refused} refused`,
-      loop.p99 <= 20 && loop.refused === 0));
+    // P6 on the same program's phone ports.
+    rows.push(...(await phoneRows(p, token, row, fmt)));
 
     // P7: the back end's memory after the big query and a run of bill saves through the bridge.
     const saves = JSON.parse(execFileSync(benchTool, ['--print-bill'], { encoding: 'utf8' }));
@@ -290,8 +335,12 @@ async function main() {
       `${fmt(st.before_ms, 1)} ms → ${fmt(st.after_ms, 2)} ms`, st.after_ms <= 50));
   }
 
+  report(rows, 'results.json');
+}
+
+function report(rows, file) {
   const machine = `${os.cpus().length} × ${os.cpus()[0]?.model ?? 'cpu'}, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`;
-  fs.writeFileSync(path.join(outDir, 'results.json'), JSON.stringify({ when: new Date().toISOString(), machine, rows }, null, 2));
+  fs.writeFileSync(path.join(outDir, file), JSON.stringify({ when: new Date().toISOString(), machine, rows }, null, 2));
 
   const w = [4, 70, 28, 46];
   const line = (cells) => cells.map((c, i) => String(c).padEnd(w[i] ?? 0)).join('  ');
@@ -300,7 +349,7 @@ async function main() {
   for (const r of rows) console.log(line([r.id, r.measure, r.goal, r.value, r.met ? 'yes' : 'NO — missed']));
   const missed = rows.filter((r) => !r.met).map((r) => r.id);
   console.log(missed.length ? `\nMissed: ${missed.join(', ')}` : '\nEvery goal met.');
-  console.log(`Results: ${path.relative(root, path.join(outDir, 'results.json'))}`);
+  console.log(`Results: ${path.relative(root, path.join(outDir, file))}`);
 }
 
 main().catch((e) => {

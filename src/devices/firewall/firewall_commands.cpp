@@ -21,18 +21,21 @@ platform::FirewallRule& rule_of(scanner::ScannerHub& hub) {
   return *hub.firewall();
 }
 
+// The rule covers the plain port and, while it listens, the secure one.
 Result mobile_firewall_status(CommandContext& ctx, const Args&) {
   auto& hub = scanner::hub_of(ctx);
-  return Json{{"supported", true}, {"rulePresent", rule_of(hub).present(hub.port())}};
+  const bool present = rule_of(hub).present(hub.phone_ports());
+  return Json{{"supported", true}, {"rulePresent", present}, {"system", platform::firewall_system_name()}};
 }
 
 Result mobile_fix_firewall(CommandContext& ctx, const Args&) {
   auto& hub = scanner::hub_of(ctx);
   auto& rule = rule_of(hub);
-  const auto outcome = rule.add(hub.port());
+  const auto ports = hub.phone_ports();
+  const auto outcome = rule.add(ports);
   if (!outcome.started) return Result::fail(outcome.error);
   if (outcome.exit_code != 0) return Result::fail(msg::kNotGranted);
-  if (!rule.present(hub.port())) return Result::fail(msg::kNotAdded);
+  if (!rule.present(ports)) return Result::fail(msg::kNotAdded);
   return std::string(msg::kFixed);
 }
 

@@ -133,7 +133,22 @@ Route route_of(std::string_view method, std::string_view target) {
   if (method == "POST" && starts("/api/pair")) return Route::Pair;
   if (method == "POST" && (starts("/api/request") || starts("/api/scan"))) return Route::Scan;
   if (method == "OPTIONS") return Route::Preflight;
+  if (method == "GET") {
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path == "/phone" || path.rfind("/phone/", 0) == 0) return Route::Phone;
+  }
   return Route::NotFound;
+}
+
+std::optional<std::string> phone_asset_path(std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  if (path == "/phone" || path == "/phone/") return std::string("phone/index.html");
+  if (path.rfind("/phone/", 0) != 0) return std::nullopt;
+  const std::string_view rest = path.substr(7);
+  if (rest.find("..") != std::string_view::npos || rest.find_first_of("\\%") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return "phone/" + std::string(rest);
 }
 
 std::string http_answer(std::string_view status, std::string_view body) {
@@ -148,6 +163,23 @@ std::string http_answer(std::string_view status, std::string_view body) {
   out.append("Content-Length: ").append(std::to_string(body.size())).append("\r\n");
   out.append("Connection: close\r\n\r\n");
   out.append(body);
+  return out;
+}
+
+std::string static_answer_head(std::string_view asset, std::string_view content_type, std::size_t size) {
+  const bool page = asset.size() >= 5 && asset.substr(asset.size() - 5) == ".html";
+  const bool hashed = asset.rfind("phone/assets/", 0) == 0;
+  std::string out;
+  out.reserve(512);
+  out.append("HTTP/1.1 200 OK\r\n");
+  out.append("Content-Type: ").append(content_type).append("\r\n");
+  out.append("Content-Length: ").append(std::to_string(size)).append("\r\n");
+  out.append("Connection: close\r\n");
+  out.append("X-Content-Type-Options: nosniff\r\n");
+  out.append("Referrer-Policy: no-referrer\r\n");
+  out.append(hashed ? "Cache-Control: public, max-age=31536000, immutable\r\n" : "Cache-Control: no-cache\r\n");
+  if (page) out.append("Content-Security-Policy: ").append(kPhonePageSecurityPolicy).append("\r\n");
+  out.append("\r\n");
   return out;
 }
 

@@ -59,11 +59,28 @@ HttpRequest parse_request(std::string_view bytes, std::size_t head_end);
 // written, else the trimmed x-orvenil-token header; empty when neither is there.
 std::string presented_code(const HttpRequest& request);
 
-enum class Route { Status, Pair, Scan, Preflight, NotFound };
+// Phone: a GET of the phone page or one of its files (the query string is not looked at).
+enum class Route { Status, Pair, Scan, Preflight, Phone, NotFound };
 
 Route route_of(std::string_view method, std::string_view target);
 
+// The embedded file a phone-page target names: "phone/index.html" for "/phone", "/phone/" and
+// "/phone/index.html", "phone/<rest>" for "/phone/<rest>"; nothing for a target outside
+// "/phone", or one holding "..", a backslash or a "%" (names are never decoded).
+std::optional<std::string> phone_asset_path(std::string_view target);
+
 // One complete HTTP answer: status line, the fixed headers, the body; the connection closes.
 std::string http_answer(std::string_view status, std::string_view body);
+
+// The head of a "200 OK" answer carrying a file of the phone page (`asset`, as found by
+// phone_asset_path) of `size` bytes; the connection closes after it. The page itself is
+// never cached without asking again and carries its content security policy; the hashed
+// files under assets/ are cached for good.
+std::string static_answer_head(std::string_view asset, std::string_view content_type, std::size_t size);
+
+inline constexpr const char* kPhonePageSecurityPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'; frame-ancestors 'none'; "
+    "base-uri 'none'; form-action 'none'";
 
 }  // namespace orv::devices::scanner

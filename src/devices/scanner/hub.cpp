@@ -22,15 +22,27 @@ typename Map::mapped_type take(Map& map, const std::string& id) {
   return value;
 }
 
+const char* state_name(ServerStatus::State state) {
+  switch (state) {
+    case ServerStatus::State::Starting: return "starting";
+    case ServerStatus::State::Listening: return "listening";
+    case ServerStatus::State::Error: return "error";
+  }
+  return "starting";
+}
+
 }  // namespace
 
 Json ServerStatus::to_json() const {
-  switch (state) {
-    case State::Starting: return {{"state", "starting"}};
-    case State::Listening: return {{"state", "listening"}};
-    case State::Error: return {{"state", "error"}, {"message", message}};
-  }
-  return {{"state", "starting"}};
+  Json out{{"state", state_name(state)}};
+  if (state == State::Error) out["message"] = message;
+  return out;
+}
+
+Json TlsStatus::to_json() const {
+  Json out{{"state", state_name(state)}, {"port", port}, {"fingerprint", fingerprint}};
+  if (state == ServerStatus::State::Error) out["message"] = message;
+  return out;
 }
 
 ScannerHub::ScannerHub(Setup setup)
@@ -72,6 +84,21 @@ ServerStatus ScannerHub::status() {
 
 void ScannerHub::set_status(ServerStatus status) {
   status_.with([&](ServerStatus& s) { s = std::move(status); });
+}
+
+TlsStatus ScannerHub::tls_status() {
+  return tls_status_.with([](TlsStatus& s) { return s; });
+}
+
+void ScannerHub::set_tls_status(TlsStatus status) {
+  tls_status_.with([&](TlsStatus& s) { s = std::move(status); });
+}
+
+std::vector<std::uint16_t> ScannerHub::phone_ports() {
+  std::vector<std::uint16_t> ports{port()};
+  const TlsStatus tls = tls_status();
+  if (tls.state == ServerStatus::State::Listening && tls.port != 0 && tls.port != ports.front()) ports.push_back(tls.port);
+  return ports;
 }
 
 Json ScannerHub::context() {

@@ -32,6 +32,16 @@ struct ServerStatus {
   Json to_json() const;
 };
 
+// The secure (TLS) port that serves the same routes, for the phone page's camera.
+struct TlsStatus {
+  ServerStatus::State state = ServerStatus::State::Starting;
+  std::uint16_t port = 0;   // once bound
+  std::string fingerprint;  // SHA-256 of the certificate, "AB:CD:…"; empty until known
+  std::string message;      // with Error only
+
+  Json to_json() const;
+};
+
 using ScanHandoff = Handoff<Json>;  // the front end's answer to one request
 using PairHandoff = Handoff<bool>;  // allow or deny
 
@@ -73,6 +83,10 @@ class ScannerHub {
   void set_port(std::uint16_t port) { port_.store(port); }
   ServerStatus status();
   void set_status(ServerStatus status);
+  TlsStatus tls_status();
+  void set_tls_status(TlsStatus status);
+  // The ports phones reach the server on: the plain one, and the secure one while it listens.
+  std::vector<std::uint16_t> phone_ports();
 
   // The scanner context and what goes out to connected phones.
   Json context();
@@ -103,6 +117,7 @@ class ScannerHub {
   const std::shared_ptr<platform::FirewallRule> firewall_;
   std::atomic<std::uint16_t> port_;
   Guarded<ServerStatus> status_;
+  Guarded<TlsStatus> tls_status_;
   Guarded<Json> context_;
   Guarded<std::map<std::string, std::shared_ptr<ScanHandoff>>> scans_;
   Guarded<std::map<std::string, std::shared_ptr<PairHandoff>>> pairings_;

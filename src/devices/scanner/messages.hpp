@@ -18,6 +18,20 @@ inline constexpr const char* kPhoneDisconnected = "📱 Mobile scanner disconnec
 inline constexpr const char* kAcceptFailing =
     "⚠️ Mobile Bridge Server cannot accept new connections: {} — retrying.";  // message
 
+// The secure port (TLS) of the phone page.
+inline constexpr const char* kTlsListening = "📱 Phone page (secure) on https://{}/phone";  // address:port
+inline constexpr const char* kTlsBindFailed = "⚠️ Failed to bind the secure phone page on port {}: {}";  // port, message
+inline constexpr const char* kTlsCertificateMade = "🔒 Made a certificate for the secure phone page, SHA-256 {}";
+inline constexpr const char* kTlsCertificateReplaced =
+    "⚠️ Replaced the secure phone page's certificate: {}.";  // the reason
+inline constexpr const char* kTlsCertificateFailed = "Could not make the secure phone page's certificate: {}";  // error
+inline constexpr const char* kTlsNotStarted = "⚠️ The secure phone page is off: {}";  // message
+inline constexpr const char* kTlsContextFailed = "The certificate could not be used: {}";  // error
+inline constexpr const char* kTlsOff = "The secure phone page is off.";
+inline constexpr const char* kTlsNoPort =
+    "There is no port after 65535 for the secure phone page; choose one with --scanner-tls-port.";
+inline constexpr const char* kTlsNeedsServer = "The phone scanner server is not running.";
+
 // Answers to phones.
 inline constexpr const char* kCodeMismatch = "Pairing code does not match. Scan the QR on the desktop again.";
 inline constexpr const char* kScanNotDelivered = "The desktop could not receive the scan.";
@@ -33,6 +47,10 @@ inline constexpr const char* kTooManyWaiting =
     "Too many scans are waiting for the desktop. Wait for the answers, then scan again.";
 // The reason in the WebSocket close frame (at most 123 bytes) of a phone whose code was replaced.
 inline constexpr const char* kCodeReplaced = "The pairing code changed. Scan the new QR on the desktop.";
+
+// The context phones see while nobody is signed in on the desktop, and the answer they get.
+inline constexpr const char* kLockedLabel = "Desktop is locked";
+inline constexpr const char* kLockedHint = "Log in on the desktop to start scanning.";
 
 // Names used when nothing better is known.
 inline constexpr const char* kDefaultDesktopName = "Orvenil Desktop";

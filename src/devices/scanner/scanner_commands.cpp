@@ -41,15 +41,39 @@ Result mobile_new_pairing_code(CommandContext& ctx, const Args& args) {
   return pairing_info(hub);
 }
 
-Result mobile_server_status(CommandContext& ctx, const Args&) { return hub_of(ctx).status().to_json(); }
+Result mobile_server_status(CommandContext& ctx, const Args&) {
+  auto& hub = hub_of(ctx);
+  Json status = hub.status().to_json();
+  status["tls"] = hub.tls_status().to_json();
+  return status;
+}
+
+// The two commands a front end still calls once it is signed out (or its session ended under
+// it): they then only tell phones that the desktop is locked, whatever they were given.
+bool signed_in(CommandContext& ctx, const Args& args) {
+  const auto token = args.opt_str("token");
+  return token && ctx.app.sessions.user_for(*token).has_value();
+}
+
+Json locked_context() {
+  return Json{{"page", "login"},
+              {"mode", "idle"},
+              {"label", msg::kLockedLabel},
+              {"hint", msg::kLockedHint},
+              {"attachTarget", nullptr}};
+}
+
+Json logged_out_answer() { return Json{{"ok", false}, {"code", "logged_out"}, {"message", msg::kLockedHint}}; }
 
 Result mobile_set_context(CommandContext& ctx, const Args& args) {
-  hub_of(ctx).publish_context(args.json("context"));
+  auto& hub = hub_of(ctx);
+  hub.publish_context(signed_in(ctx, args) ? args.json("context") : locked_context());
   return nullptr;
 }
 
 Result mobile_respond(CommandContext& ctx, const Args& args) {
-  return hub_of(ctx).respond(args.str("requestId"), args.json("result"));
+  auto& hub = hub_of(ctx);
+  return hub.respond(args.str("requestId"), signed_in(ctx, args) ? args.json("result") : logged_out_answer());
 }
 
 Result mobile_approve(CommandContext& ctx, const Args& args) {
@@ -72,9 +96,13 @@ void register_scanner_commands(ipc::CommandTable& table) {
   table.add({"get_mobile_pairing_info", {}, get_mobile_pairing_info});
   table.add({"mobile_new_pairing_code", {}, mobile_new_pairing_code});
   table.add({"mobile_server_status", {}, mobile_server_status, ipc::RunsOn::Async});
-  table.add({"mobile_set_context", {ipc::required("context", ArgKind::Any)}, mobile_set_context});
+  // A token of their own: without a session they still answer, saying the desktop is locked.
+  table.add({"mobile_set_context",
+             {ipc::optional("token", ArgKind::String), ipc::required("context", ArgKind::Any)},
+             mobile_set_context});
   table.add({"mobile_respond",
-             {ipc::required("requestId", ArgKind::String), ipc::required("result", ArgKind::Any)},
+             {ipc::optional("token", ArgKind::String), ipc::required("requestId", ArgKind::String),
+              ipc::required("result", ArgKind::Any)},
              mobile_respond});
   table.add({"mobile_approve",
              {ipc::required("requestId", ArgKind::String), ipc::required("allow", ArgKind::Boolean)},

@@ -4,9 +4,14 @@
 #include "devices/scanner/server.hpp"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <array>
@@ -17,15 +22,18 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include <fmt/format.h>
 
 #include "app/app_context.hpp"
 #include "core/uuid.hpp"
 #include "devices/scanner/answers.hpp"
+#include "devices/scanner/certificate.hpp"
 #include "devices/scanner/hub.hpp"
 #include "devices/scanner/messages.hpp"
 #include "devices/scanner/phone_request.hpp"
+#include "shell/assets.hpp"
 
 namespace orv::devices::scanner {
 namespace {
@@ -34,7 +42,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using asio::awaitable;
 using asio::use_awaitable;
 
@@ -46,6 +57,9 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
 // Phones answer the WebSocket pings sent halfway through; one gone silent this long is dropped.
 constexpr auto kPhoneIdleTimeout = std::chrono::seconds(60);
 constexpr auto kLingerAfterAnswer = std::chrono::seconds(1);
+// A file of the phone page goes out in pieces, each within the write time-out, so a slow
+// phone gets the whole of it while one that stopped reading is let go.
+constexpr std::size_t kFilePiece = 64 * 1024;
 constexpr auto kPauseAfterAcceptError = std::chrono::milliseconds(100);
 // How often a server at its total cap looks whether a connection has ended.
 constexpr auto kFullPoll = std::chrono::milliseconds(2);
@@ -92,21 +106,68 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
   return out;
 }
 
+// The lowest layer of either stream: the TCP stream with its timer.
+template <class Stream>
+beast::tcp_stream& tcp_of(Stream& stream) {
+  return beast::get_lowest_layer(stream);
+}
+
+// A connected WebSocket phone, on either port. The phone set and the broadcasts treat both
+// alike; only writing and closing know the stream.
+struct Phone {
+  Phone(std::string p, std::string c) : peer(std::move(p)), code(std::move(c)) {}
+  virtual ~Phone() = default;
+  Phone(const Phone&) = delete;
+  Phone& operator=(const Phone&) = delete;
+
+  virtual awaitable<beast::error_code> write_text(const std::string& text) = 0;
+  // The closing handshake with `reason`, or the connection cut when that fails.
+  virtual awaitable<void> close_with(websocket::close_reason reason) = 0;
+  // Cut at once, no closing handshake.
+  virtual void cut() = 0;
+
+  const std::string peer;
+  const std::string code;  // the pairing code it came with
+  std::deque<std::string> outbox;
+  std::size_t waiting = 0;  // requests waiting for the desktop
+  bool writing = false;
+  bool gone = false;
+};
+
+template <class Stream>
+struct PhoneOn final : Phone {
+  PhoneOn(Stream stream, std::string p, std::string c) : Phone(std::move(p), std::move(c)), ws(std::move(stream)) {}
+
+  awaitable<beast::error_code> write_text(const std::string& text) override {
+    ws.text(true);
+    beast::error_code ec;
+    co_await ws.async_write(asio::buffer(text), asio::redirect_error(use_awaitable, ec));
+    co_return ec;
+  }
+
+  awaitable<void> close_with(websocket::close_reason reason) override {
+    beast::error_code ec;
+    co_await ws.async_close(reason, asio::redirect_error(use_awaitable, ec));
+    if (ec) cut();
+  }
+
+  void cut() override {
+    beast::error_code ignored;
+    tcp_of(ws).socket().close(ignored);
+  }
+
+  websocket::stream<Stream> ws;
+};
+
+// The phone page's file a target names, when it is one of the embedded files.
+std::optional<shell::Asset> phone_file(std::string_view target) {
+  const auto path = phone_asset_path(target);
+  return path ? shell::find_asset(*path) : std::nullopt;
+}
+
 }  // namespace
 
 struct ScannerServer::Impl {
-  struct Phone {
-    Phone(beast::tcp_stream stream, std::string p, std::string c)
-        : ws(std::move(stream)), peer(std::move(p)), code(std::move(c)) {}
-    websocket::stream<beast::tcp_stream> ws;
-    const std::string peer;
-    const std::string code;  // the pairing code it came with
-    std::deque<std::string> outbox;
-    std::size_t waiting = 0;  // requests waiting for the desktop
-    bool writing = false;
-    bool gone = false;
-  };
-
   // Ends with the coroutine that holds it: one request waiting for the desktop.
   struct Waiting {
     explicit Waiting(std::shared_ptr<Phone> p) : phone(std::move(p)) {}
@@ -128,18 +189,22 @@ struct ScannerServer::Impl {
     if (!config.err) config.err = [](const std::string& line) { std::cerr << (line + "\n") << std::flush; };
   }
 
-  // Declared first, destroyed last: coroutines still suspended are destroyed with it and may
-  // hold sockets and timers that need it.
+  // Outlives every TLS stream: declared before the io_context whose coroutines hold them.
+  std::optional<ssl::context> tls_context;
+  // Declared first (after the TLS context), destroyed last: coroutines still suspended are
+  // destroyed with it and may hold sockets and timers that need it.
   asio::io_context ioc{1};
   app::AppContext& app;
   std::shared_ptr<ScannerHub> hub;
   ServerConfig config;
-  // Touched only on the server's thread (and by seats destroyed with `ioc`, after it stopped).
+  // Both ports together. Touched only on the server's thread (and by seats destroyed with
+  // `ioc`, after it stopped).
   std::shared_ptr<ConnectionRoster> roster;
-  GuessLimiter guesses;  // touched only on the server's thread
+  GuessLimiter guesses;  // both ports; touched only on the server's thread
   bool accept_failing = false;
   std::optional<std::chrono::steady_clock::time_point> accept_warned;
   tcp::acceptor acceptor{ioc};
+  tcp::acceptor tls_acceptor{ioc};
   std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   std::set<std::shared_ptr<Phone>> phones;  // touched only on the server's thread
   std::promise<void> bound;
@@ -161,6 +226,7 @@ struct ScannerServer::Impl {
 
   void bind_and_serve() {
     const bool listening = bind();
+    bool secure = false;
     if (listening) {
       hub->attach_phones(
           [this](std::string text) {
@@ -169,10 +235,14 @@ struct ScannerServer::Impl {
             });
           },
           [this] { asio::post(ioc, [this] { let_go_of_replaced_codes(); }); });
+      secure = bind_secure();
+    } else {
+      hub->set_tls_status({ServerStatus::State::Error, 0, {}, msg::kTlsNeedsServer});
     }
     bound.set_value();
     if (!listening) return;
-    asio::co_spawn(ioc, accept_loop(), [](std::exception_ptr) {});
+    asio::co_spawn(ioc, accept_loop(acceptor, false), [](std::exception_ptr) {});
+    if (secure) asio::co_spawn(ioc, accept_loop(tls_acceptor, true), [](std::exception_ptr) {});
     for (;;) {
       try {
         ioc.run();
@@ -183,26 +253,30 @@ struct ScannerServer::Impl {
     }
   }
 
-  bool bind() {
+  // Opens `on` at the server's address and `port`; the error's message when it cannot.
+  std::optional<std::string> listen(tcp::acceptor& on, std::uint16_t port) {
     beast::error_code ec;
     const auto address = asio::ip::make_address(config.address, ec);
     if (!ec) {
-      const tcp::endpoint endpoint(address, config.port);
-      acceptor.open(endpoint.protocol(), ec);
-      if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-      if (!ec) acceptor.bind(endpoint, ec);
-      if (!ec) acceptor.listen(kBacklog, ec);
+      const tcp::endpoint endpoint(address, port);
+      on.open(endpoint.protocol(), ec);
+      if (!ec) on.set_option(asio::socket_base::reuse_address(true), ec);
+      if (!ec) on.bind(endpoint, ec);
+      if (!ec) on.listen(kBacklog, ec);
     }
-    if (ec) {
-      const std::string message = ec == asio::error::address_in_use
-                                      ? fmt::format(fmt::runtime(msg::kPortInUse), config.port)
-                                      : ec.message();
-      hub->set_status({ServerStatus::State::Error, message});
-      config.err(fmt::format(fmt::runtime(msg::kBindFailed), config.port, message));
-      beast::error_code ignored;
-      acceptor.close(ignored);
+    if (!ec) return std::nullopt;
+    beast::error_code ignored;
+    on.close(ignored);
+    return ec == asio::error::address_in_use ? fmt::format(fmt::runtime(msg::kPortInUse), port) : ec.message();
+  }
+
+  bool bind() {
+    if (auto message = listen(acceptor, config.port)) {
+      hub->set_status({ServerStatus::State::Error, *message});
+      config.err(fmt::format(fmt::runtime(msg::kBindFailed), config.port, *message));
       return false;
     }
+    beast::error_code ec;
     const std::uint16_t port = acceptor.local_endpoint(ec).port();
     hub->set_port(port);
     hub->set_status({ServerStatus::State::Listening, {}});
@@ -216,7 +290,53 @@ struct ScannerServer::Impl {
     return true;
   }
 
-  awaitable<void> accept_loop() {
+  // The certificate (kept or made), the TLS settings, then the second port.
+  bool bind_secure() {
+    if (!config.tls) {
+      hub->set_tls_status({ServerStatus::State::Error, 0, {}, config.tls_off_reason});
+      return false;
+    }
+    const auto secure_off = [this](std::string message, std::string fingerprint = {}) {
+      config.err(fmt::format(fmt::runtime(msg::kTlsNotStarted), message));
+      hub->set_tls_status({ServerStatus::State::Error, 0, std::move(fingerprint), std::move(message)});
+      return false;
+    };
+    auto loaded = load_or_make_identity(config.tls->certificate_folder, hub->pairing_hosts());
+    if (!loaded.identity) return secure_off(fmt::format(fmt::runtime(msg::kTlsCertificateFailed), loaded.error));
+    if (!loaded.replaced_because.empty()) {
+      config.err(fmt::format(fmt::runtime(msg::kTlsCertificateReplaced), loaded.replaced_because));
+    }
+    if (loaded.made) config.out(fmt::format(fmt::runtime(msg::kTlsCertificateMade), loaded.identity->fingerprint));
+    const std::string fingerprint = loaded.identity->fingerprint;
+    try {
+      tls_context.emplace(ssl::context::tls_server);
+      tls_context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                               ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+      SSL_CTX* native = tls_context->native_handle();
+      SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
+      // Every connection is a full handshake: no tickets or cache to hold memory, no renegotiation.
+      SSL_CTX_set_options(native, SSL_OP_NO_TICKET | SSL_OP_NO_RENEGOTIATION);
+      SSL_CTX_set_num_tickets(native, 0);
+      SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_OFF);
+      tls_context->use_certificate_chain(asio::buffer(loaded.identity->certificate_pem));
+      tls_context->use_private_key(asio::buffer(loaded.identity->key_pem), ssl::context::pem);
+    } catch (const std::exception& e) {
+      tls_context.reset();
+      return secure_off(fmt::format(fmt::runtime(msg::kTlsContextFailed), e.what()), fingerprint);
+    }
+    if (auto message = listen(tls_acceptor, config.tls->port)) {
+      config.err(fmt::format(fmt::runtime(msg::kTlsBindFailed), config.tls->port, *message));
+      hub->set_tls_status({ServerStatus::State::Error, 0, fingerprint, *message});
+      return false;
+    }
+    beast::error_code ec;
+    const std::uint16_t port = tls_acceptor.local_endpoint(ec).port();
+    hub->set_tls_status({ServerStatus::State::Listening, port, fingerprint, {}});
+    config.out(fmt::format(fmt::runtime(msg::kTlsListening), config.address + ":" + std::to_string(port)));
+    return true;
+  }
+
+  awaitable<void> accept_loop(tcp::acceptor& on, bool secure) {
     for (;;) {
       beast::error_code ec;
       // While every open connection is being served, leave new ones in the system's queue until
@@ -224,9 +344,9 @@ struct ScannerServer::Impl {
       while (!roster->has_room()) {
         asio::steady_timer wait(ioc, kFullPoll);
         co_await wait.async_wait(asio::redirect_error(use_awaitable, ec));
-        if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+        if (ec == asio::error::operation_aborted || !on.is_open()) co_return;
       }
-      tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
+      tcp::socket socket = co_await on.async_accept(asio::redirect_error(use_awaitable, ec));
       if (ec == asio::error::operation_aborted) co_return;
       if (ec) {  // out of descriptors or the like: say so once, breathe, then go on
         accept_failed(ec);
@@ -235,19 +355,34 @@ struct ScannerServer::Impl {
         continue;
       }
       accept_failing = false;
+      // Answers are small and wanted at once: no waiting to fill a segment.
+      socket.set_option(tcp::no_delay(true), ec);
       PeerName peer = peer_of(socket);
-      auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
-      const auto id = roster->admit(peer.address, [weak = std::weak_ptr(stream)] {
-        beast::error_code ignored;
-        if (auto s = weak.lock()) s->socket().close(ignored);
-      });
-      if (!id) {  // over its address's cap (or the room went meanwhile): closed unread
-        stream->socket().close(ec);
-        continue;
+      if (secure) {
+        admit(std::make_shared<TlsStream>(std::move(socket), *tls_context), std::move(peer));
+      } else {
+        admit(std::make_shared<PlainStream>(std::move(socket)), std::move(peer));
       }
-      asio::co_spawn(ioc, connection(std::move(stream), std::move(peer), RosterSeat(roster, *id)),
-                     [](std::exception_ptr) {});
     }
+  }
+
+  // Counts the connection against the caps and serves it, or closes it unread when its
+  // address is at its cap (or the room went meanwhile).
+  template <class Stream>
+  void admit(std::shared_ptr<Stream> stream, PeerName peer) {
+    // Closing to make room happens only while the connection waits for its request, before
+    // the stream is handed on to a WebSocket session.
+    const auto id = roster->admit(peer.address, [weak = std::weak_ptr(stream)] {
+      beast::error_code ignored;
+      if (auto s = weak.lock()) tcp_of(*s).socket().close(ignored);
+    });
+    if (!id) {
+      beast::error_code ignored;
+      tcp_of(*stream).socket().close(ignored);
+      return;
+    }
+    asio::co_spawn(ioc, connection(std::move(stream), std::move(peer), RosterSeat(roster, *id)),
+                   [](std::exception_ptr) {});
   }
 
   // The first failure of a run is told, unless the last run was told less than a minute ago.
@@ -376,6 +511,7 @@ struct ScannerServer::Impl {
         co_return Answer{answers::kOk, std::move(result)};
       }
       case Route::Preflight: co_return Answer{answers::kNoContent, nullptr};
+      case Route::Phone:  // a file of the phone page that is not there
       case Route::NotFound: break;
     }
     co_return Answer{answers::kNotFound, answers::not_found()};
@@ -384,17 +520,25 @@ struct ScannerServer::Impl {
   static std::string wire(const Answer& a) { return http_answer(a.status, a.body.is_null() ? "" : answers::text(a.body)); }
 
   // Until its request is whole the connection may be closed to make room for a new one; the
-  // head is due within the head deadline, the rest within the request deadline.
-  awaitable<void> connection(std::shared_ptr<beast::tcp_stream> shared, PeerName peer, RosterSeat seat) {
-    beast::tcp_stream& stream = *shared;
+  // head is due within the head deadline, the rest within the request deadline. On the secure
+  // port the TLS handshake comes first, within the head deadline too.
+  template <class Stream>
+  awaitable<void> connection(std::shared_ptr<Stream> shared, PeerName peer, RosterSeat seat) {
+    Stream& stream = *shared;
+    const auto accepted = std::chrono::steady_clock::now();
+    const auto head_due = accepted + std::min(config.head_deadline, config.request_deadline);
+    if constexpr (std::is_same_v<Stream, TlsStream>) {
+      beast::error_code ec;
+      tcp_of(stream).expires_at(std::min(head_due, std::chrono::steady_clock::now() + config.read_timeout));
+      co_await stream.async_handshake(ssl::stream_base::server, asio::redirect_error(use_awaitable, ec));
+      if (ec) co_return;
+    }
     RequestAssembler assembler(config.max_request);
     std::array<char, kReadChunk> chunk;
-    const auto accepted = std::chrono::steady_clock::now();
     for (;;) {
       beast::error_code ec;
-      const auto due =
-          accepted + (assembler.head_end() ? config.request_deadline : std::min(config.head_deadline, config.request_deadline));
-      stream.expires_at(std::min(due, std::chrono::steady_clock::now() + config.read_timeout));
+      const auto due = assembler.head_end() ? accepted + config.request_deadline : head_due;
+      tcp_of(stream).expires_at(std::min(due, std::chrono::steady_clock::now() + config.read_timeout));
       const std::size_t n =
           co_await stream.async_read_some(asio::buffer(chunk), asio::redirect_error(use_awaitable, ec));
       // Silent too long, past a deadline, gone, closed to make room, or sending too much: the
@@ -405,7 +549,7 @@ struct ScannerServer::Impl {
       if (state == RequestAssembler::State::Complete) break;
     }
     seat.serving();
-    stream.expires_never();
+    tcp_of(stream).expires_never();
     const std::size_t head_end = *assembler.head_end();
     const HttpRequest req = parse_request(assembler.bytes(), head_end);
     if (assembler.websocket()) {
@@ -413,33 +557,60 @@ struct ScannerServer::Impl {
       co_await phone_session(std::move(stream), req, head, peer);
       co_return;
     }
+    if (route_of(req.method, req.target) == Route::Phone) {
+      if (const auto file = phone_file(req.target)) {
+        std::string file_head = static_answer_head(file->path, shell::content_type_for(file->path), file->bytes.size());
+        co_await write_and_close(stream, std::move(file_head), file->bytes);
+        co_return;
+      }
+    }
     const Answer reply = co_await answer(req, peer);
     // Temporaries stay out of co_await expressions: GCC 12 may destroy them too early.
     std::string text = wire(reply);
     co_await write_and_close(stream, std::move(text));
   }
 
-  awaitable<void> write_and_close(beast::tcp_stream& stream, std::string reply) {
+  // Writes the answer (`head`, then `body`, which lives as long as the program: an embedded
+  // file) and ends the connection.
+  template <class Stream>
+  awaitable<void> write_and_close(Stream& stream, std::string head, std::string_view body = {}) {
     beast::error_code ec;
-    stream.expires_after(config.read_timeout);
-    co_await asio::async_write(stream, asio::buffer(reply), asio::redirect_error(use_awaitable, ec));
-    if (ec) co_return;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    // Read what the phone still sends until it closes too, so closing does not reset the
-    // connection before the answer is read.
-    std::array<char, 512> rest;
-    std::size_t drained = 0;
-    stream.expires_after(kLingerAfterAnswer);
-    while (!ec && drained < config.max_request) {
-      const std::size_t n = co_await stream.async_read_some(asio::buffer(rest), asio::redirect_error(use_awaitable, ec));
-      drained += n;
+    tcp_of(stream).expires_after(config.read_timeout);
+    co_await asio::async_write(stream, asio::buffer(head), asio::redirect_error(use_awaitable, ec));
+    while (!ec && !body.empty()) {
+      const std::string_view piece = body.substr(0, kFilePiece);
+      body.remove_prefix(piece.size());
+      tcp_of(stream).expires_after(config.read_timeout);
+      co_await asio::async_write(stream, asio::buffer(piece.data(), piece.size()), asio::redirect_error(use_awaitable, ec));
     }
-    stream.close();
+    if (ec) {
+      tcp_of(stream).close();
+      co_return;
+    }
+    if constexpr (std::is_same_v<Stream, TlsStream>) {
+      // The TLS end of the answer; the phone's own close (or the linger time) ends the wait.
+      tcp_of(stream).expires_after(kLingerAfterAnswer);
+      co_await stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
+      tcp_of(stream).close();
+    } else {
+      stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+      // Read what the phone still sends until it closes too, so closing does not reset the
+      // connection before the answer is read.
+      std::array<char, 512> rest;
+      std::size_t drained = 0;
+      stream.expires_after(kLingerAfterAnswer);
+      while (!ec && drained < config.max_request) {
+        const std::size_t n = co_await stream.async_read_some(asio::buffer(rest), asio::redirect_error(use_awaitable, ec));
+        drained += n;
+      }
+      stream.close();
+    }
   }
 
   // ---------------------------------------------------------------- WebSocket
 
-  awaitable<void> phone_session(beast::tcp_stream stream, const HttpRequest& head, std::string_view raw_head,
+  template <class Stream>
+  awaitable<void> phone_session(Stream stream, const HttpRequest& head, std::string_view raw_head,
                                 const PeerName& peer_name) {
     const std::string& peer = peer_name.label;
     const CodeCheck code = check_code(head, peer_name.address);
@@ -460,8 +631,8 @@ struct ScannerServer::Impl {
       co_return;
     }
 
-    auto phone = std::make_shared<Phone>(std::move(stream), peer, presented_code(head));
-    beast::get_lowest_layer(phone->ws).expires_never();
+    auto phone = std::make_shared<PhoneOn<Stream>>(std::move(stream), peer, presented_code(head));
+    tcp_of(phone->ws).expires_never();
     phone->ws.set_option(websocket::stream_base::timeout{kHandshakeTimeout, kPhoneIdleTimeout, true});
     phone->ws.read_message_max(config.max_request);
     co_await phone->ws.async_accept(parser.get(), asio::redirect_error(use_awaitable, ec));
@@ -535,10 +706,8 @@ struct ScannerServer::Impl {
   }
 
   awaitable<void> close_phone(std::shared_ptr<Phone> phone) {
-    beast::error_code ec;
     const websocket::close_reason reason(kCloseCodeReplaced, msg::kCodeReplaced);
-    co_await phone->ws.async_close(reason, asio::redirect_error(use_awaitable, ec));
-    if (ec) beast::get_lowest_layer(phone->ws).close();
+    co_await phone->close_with(reason);
   }
 
   void send(const std::shared_ptr<Phone>& phone, std::string text) {
@@ -546,7 +715,7 @@ struct ScannerServer::Impl {
     if (phone->outbox.size() >= kMaxQueuedForPhone) {
       phone->gone = true;
       phone->outbox.clear();
-      beast::get_lowest_layer(phone->ws).close();
+      phone->cut();
       return;
     }
     phone->outbox.push_back(std::move(text));
@@ -560,9 +729,7 @@ struct ScannerServer::Impl {
     while (!phone->outbox.empty() && !phone->gone) {
       std::string text = std::move(phone->outbox.front());
       phone->outbox.pop_front();
-      phone->ws.text(true);
-      beast::error_code ec;
-      co_await phone->ws.async_write(asio::buffer(text), asio::redirect_error(use_awaitable, ec));
+      const beast::error_code ec = co_await phone->write_text(text);
       if (ec) {
         phone->outbox.clear();
         break;

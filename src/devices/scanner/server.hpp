@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "devices/scanner/http_wire.hpp"
 #include "devices/scanner/limits.hpp"
+#include "devices/scanner/messages.hpp"
 
 namespace orv::app {
 struct AppContext;
@@ -15,9 +18,20 @@ struct AppContext;
 
 namespace orv::devices::scanner {
 
+// The same routes over TLS on a second port, for the phone page: phones' browsers allow the
+// camera only on a secure page.
+struct TlsSetup {
+  std::uint16_t port = 8081;  // 0: any free port
+  // Where the certificate and its key are kept (made there at the first start).
+  std::filesystem::path certificate_folder;
+};
+
 struct ServerConfig {
   std::string address = "0.0.0.0";
   std::uint16_t port = 8080;  // 0: any free port
+  std::optional<TlsSetup> tls;
+  // The secure port's status message when `tls` is not set.
+  std::string tls_off_reason = msg::kTlsOff;
   std::chrono::milliseconds scan_wait{12'000};
   std::chrono::milliseconds pair_wait{60'000};
   std::chrono::milliseconds read_timeout{5'000};  // each read of an HTTP request, each answer written
@@ -39,9 +53,10 @@ struct ServerConfig {
   std::function<void(const std::string&)> err;
 };
 
-// The phone scanner's HTTP and WebSocket server on one port. It shares its state with the
-// commands through `app.scanner`, which must be set, and tells the front end through
-// `app.events`. Serves on a thread of its own until destroyed.
+// The phone scanner's HTTP and WebSocket server on one port, and the same over TLS on a second
+// one when `tls` is set. It shares its state with the commands through `app.scanner`, which
+// must be set, and tells the front end through `app.events`. Serves on a thread of its own
+// until destroyed.
 class ScannerServer {
  public:
   ScannerServer(app::AppContext& app, ServerConfig config);
@@ -50,9 +65,11 @@ class ScannerServer {
   ScannerServer& operator=(const ScannerServer&) = delete;
 
   // Binds and serves on the server's thread; returns at once. A bind failure is reported
-  // on the console and in the hub's status; the server then stays down.
+  // on the console and in the hub's status; the server then stays down. The secure port's
+  // certificate is loaded or made there first; without it, or when its port cannot be bound,
+  // the secure port stays down and the plain one serves on.
   void start();
-  // Blocks until the bind attempt has finished (the status is no longer "starting").
+  // Blocks until both bind attempts have finished (neither status is "starting").
   void wait_until_bound();
 
  private:

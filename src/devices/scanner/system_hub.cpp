@@ -6,13 +6,14 @@
 
 namespace orv::devices::scanner {
 
-std::shared_ptr<ScannerHub> make_system_hub(std::string pairing_code, std::uint16_t port) {
+std::shared_ptr<ScannerHub> make_system_hub(std::string pairing_code, std::uint16_t port,
+                                            const std::filesystem::path& data_dir) {
   return std::make_shared<ScannerHub>(ScannerHub::Setup{
       std::move(pairing_code),
       port,
       desktop_name(platform::real_env, platform::system_host_name),
       platform::list_interface_addresses,
-      platform::system_firewall_rule(),
+      platform::system_firewall_rule(data_dir),
   });
 }
 

@@ -370,6 +370,8 @@ struct WebBridge::Impl {
         continue;
       }
       failing = false;
+      // Events are small frames written one at a time: sent at once, not held back for more.
+      socket.set_option(tcp::no_delay(true), ec);
       auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
       const auto id = roster->admit({}, [weak = std::weak_ptr(stream)] {
         beast::error_code ignored;

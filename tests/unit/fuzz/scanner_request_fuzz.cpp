@@ -33,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (state == RequestAssembler::State::Complete) {
     const auto request = parse_request(assembler.bytes(), *assembler.head_end());
-    (void)route_of(request.method, request.target);
+    if (route_of(request.method, request.target) == Route::Phone) {
+      // Whatever the target, only a name under "phone/" without ".." is ever looked up.
+      if (const auto path = phone_asset_path(request.target)) {
+        if (path->rfind("phone/", 0) != 0 || path->find("..") != std::string::npos) __builtin_trap();
+      }
+    }
     (void)presented_code(request);
     if (auto body = parse_phone_json(request.body)) use_message(*body);
   }
