@@ -13,7 +13,7 @@ struct ScreenStatement {
   std::string_view id, serves, index, sql;
 };
 
-inline constexpr std::array<ScreenStatement, 40> kScreenStatements = {{
+inline constexpr std::array<ScreenStatement, 41> kScreenStatements = {{
     {"S1.1", "day book, one day", "idx_bills_day",
      "SELECT * FROM bills WHERE date(date) >= date(:from) AND date(date) <= date(:to) AND bill_type != 'purchase' "
      "ORDER BY date DESC"},
@@ -289,6 +289,13 @@ inline constexpr std::array<ScreenStatement, 40> kScreenStatements = {{
      "u.metal = :unset) AND (:unset IS NULL OR u.status = :unset) AND (:unset IS NULL OR u.urd_number "
      "LIKE :unset OR u.customer_id IN (SELECT id FROM customers WHERE name LIKE :unset) OR u.description "
      "LIKE :unset)"},
+    {"S1.45", "tag scanned by a phone on the inventory screen", "idx_items_barcode",
+     "SELECT i.id, i.sku, i.barcode, i.name, i.category, i.subcategory, i.metal_type, i.purity, i.gross_weight, "
+     "i.stone_weight, i.net_weight, i.huid, i.status FROM (SELECT 0 AS hit, rowid AS r FROM items WHERE "
+     "UPPER(TRIM(barcode)) = :huid UNION ALL SELECT 1, rowid FROM items WHERE UPPER(TRIM(sku)) = :huid UNION ALL "
+     "SELECT 2, rowid FROM items WHERE UPPER(TRIM(huid)) = :huid) AS t JOIN items AS i ON i.rowid = t.r ORDER BY "
+     "t.hit, CASE WHEN COALESCE(i.status, 'in_stock') IN ('in_stock', '') THEN 0 ELSE 1 END, i.created_at, i.id "
+     "LIMIT 1"},
 }};
 
 }  // namespace orv::bench

@@ -3,6 +3,7 @@ import { HashRouter, Navigate, Route, Routes, useLocation, useNavigate } from 'r
 import { host, invoke } from './host';
 import { MessageBoxHost } from './components/MessageBox';
 import { Toasts } from './components/Toasts';
+import { scannerBridge } from './lib/scanner/scannerBridge';
 import { PrintPreviewHost } from './print/PrintPreviewHost';
 import { Frame } from './shell/Frame';
 import { focusKindOf, globalKeyAction } from './shell/keyboard';
@@ -22,6 +23,8 @@ let started = false;
 function startOnce() {
   if (started) return;
   started = true;
+  // Phones are answered from the start, "locked" until someone signs in.
+  scannerBridge.start();
   const { token, user } = sessionStore.get();
   if (token && user) {
     invoke<{ valid?: boolean; name?: string }>('session_check', { token }).then(

@@ -263,6 +263,29 @@ describe('lines from stock items', () => {
     expect(stockPurity(metal, purity)).toBe(linePurity);
   });
 
+  // The rate of a line taken from stock follows its purity: carats by their share of 24K (the 22K
+  // rate itself for 22K), silver by its fineness out of 1000.
+  it.each<[string, StockItem, MetalRates, number]>([
+    ['18K at a 24K rate of 7500', { category: 'Gold', purity: '18K' }, { gold22: 6870, gold24: 7500, silver: 90 }, 5625],
+    ['925 silver at 90', { category: 'Silver', purity: '925' }, { gold22: 6870, gold24: 7500, silver: 90 }, 83.25],
+    ['999 silver at 90', { metal_type: 'silver', purity: '999' }, { gold22: 6870, gold24: 7500, silver: 90 }, 90],
+    ['22K at the 22K rate', { purity: '22K' }, { gold22: 6870, gold24: 7500, silver: 90 }, 6870],
+    ['no purity at the 22K rate', { purity: null }, { gold22: 6870, gold24: 7500, silver: 90 }, 6870],
+    ['24K without a 24K rate: 22K ÷ 0.916', { purity: '24K' }, { gold22: 6870, gold24: 0, silver: 90 }, 7500],
+    ['14K without a 24K rate', { purity: '14K' }, { gold22: 6870, gold24: 0, silver: 90 }, 4375],
+    ['no rates at all', { purity: '18K' }, { gold22: 0, gold24: 0, silver: 0 }, 0],
+  ])('%s', (_case, item, dayRates, rate) => {
+    expect(lineFromStockItem(item, dayRates, lRates, uuid).metalRate).toBe(rate);
+  });
+
+  it('a line from stock is one piece with no extras or discount and the piece it sells', () => {
+    const l = lineFromStockItem({ id: 'itm_3', sku: 'SIL26-0003', name: 'Payal', category: 'Silver', purity: '925', gross_weight: 40, stone_weight: 50 }, desk, lRates, uuid);
+    expect(l).toMatchObject({
+      pcs: 1, extraCharges: 0, discount: 0, discountType: 'flat', totalValue: 0, gstAmount: 0,
+      netWeight: 0, hsnCode: '7113', sku: 'SIL26-0003', itemId: 'itm_3', purity: '925 Silver',
+    });
+  });
+
   it('a silver item with its own making charge of an unknown type', () => {
     const item: StockItem = {
       name: 'Anklet', metal_type: 'SILVER', category: 'Gold', purity: '925', gross_weight: 20, stone_weight: 1.5,

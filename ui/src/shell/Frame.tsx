@@ -5,7 +5,9 @@ import { useStore } from '../lib/store';
 import { initials } from '../lib/text';
 import { BusinessProfilePrompt } from './BusinessProfilePrompt';
 import { focusKindOf, frameKeyAction } from './keyboard';
+import { scannerBridge } from '../lib/scanner/scannerBridge';
 import { navigationGuard } from './navigationGuard';
+import { PairingPrompt } from './PairingPrompt';
 import { SCREENS, ProductIcon } from './screens';
 import { sessionStore } from './sessionStore';
 import { settingsStore } from './settingsStore';
@@ -26,6 +28,12 @@ export function Frame() {
   useEffect(() => {
     if (session.token) void settingsStore.loadSettings();
   }, [session.token]);
+
+  // A phone may switch screens; the scanner has dealt with unsaved work first.
+  useEffect(() => {
+    scannerBridge.setNavigator((path) => navigate(path));
+    return () => scannerBridge.setNavigator(null);
+  }, [navigate]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -107,6 +115,7 @@ export function Frame() {
         </div>
       </nav>
       <BusinessProfilePrompt />
+      <PairingPrompt />
       <main className="min-w-0 flex-1 overflow-auto p-5 2xl:p-8">
         <Suspense fallback={<p className="text-slate-500">Loading module...</p>}>
           <Outlet />

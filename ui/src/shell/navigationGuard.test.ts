@@ -43,6 +43,16 @@ describe('navigation guard', () => {
     first();
     expect(await g.canLeave()).toBe(false);
   });
+
+  it('tells which guard is registered now', () => {
+    const g = createNavigationGuard();
+    expect(g.current()).toBeNull();
+    const desk = guardWith('Bill has 2 items');
+    const off = g.register(desk);
+    expect(g.current()).toBe(desk);
+    off();
+    expect(g.current()).toBeNull();
+  });
 });
 
 describe('the path a menu click is compared with', () => {

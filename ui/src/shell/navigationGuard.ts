@@ -26,6 +26,10 @@ export function createNavigationGuard() {
         if (current === guard) current = null;
       };
     },
+    /** The guard registered now (the phone scanner asks its question on the phone). */
+    current(): Guard | null {
+      return current;
+    },
     /** The dialog that asks; the frame installs it once. */
     setPrompt(p: GuardPrompt | null) {
       prompt = p;

@@ -3,10 +3,15 @@ import insertSql from '@sql/items/insert.sql?raw';
 import listCountSql from '@sql/items/list_count.sql?raw';
 import listPageSql from '@sql/items/list_page.sql?raw';
 import poolRowsSql from '@sql/items/pool_rows.sql?raw';
+import registryBySkuSql from '@sql/items/registry_by_sku.sql?raw';
+import registryLookupSql from '@sql/items/registry_lookup.sql?raw';
+import registryUpdateSql from '@sql/items/registry_update.sql?raw';
+import setBarcodeSql from '@sql/items/set_barcode.sql?raw';
 import summarySql from '@sql/items/stock_summary.sql?raw';
 import tabCountsSql from '@sql/items/tab_counts.sql?raw';
 import stockSearchSql from '@sql/items/stock_search.sql?raw';
 import subcategoriesSql from '@sql/items/subcategories.sql?raw';
+import byIdSql from '@sql/items/by_id.sql?raw';
 import tagLookupSql from '@sql/items/tag_lookup.sql?raw';
 import updateSql from '@sql/items/update.sql?raw';
 import { invoke } from '../host';
@@ -14,6 +19,7 @@ import type { Row, SqlValue } from '../lib/db';
 import { dbExecute, dbQuery } from '../lib/db';
 import { toNumber } from '../lib/format';
 import type { StockItem } from '../lib/lineEntry';
+import type { PhoneItemChange, RegistryItem } from '../lib/scanner/registry';
 import { notify } from '../lib/notify';
 import { createStore } from '../lib/store';
 import { titleCase } from '../lib/text';
@@ -259,6 +265,41 @@ export function createInventoryStore(deps: InventoryDeps) {
         deps.log.error('Failed to look up the tag in stock', error);
         return { failed: true };
       }
+    },
+
+    /**
+     * The tag registry's reads and writes (the phone scanner on this screen). Reads reject when
+     * they fail, so the phone is told the desktop could not answer.
+     */
+    registry: {
+      /** The piece a tag (as `tagLookupKey` gives it) names, in the order of `findByTag`. */
+      async byTag(key: string): Promise<RegistryItem | undefined> {
+        const [item] = (await deps.query(registryLookupSql, [key])) as unknown as RegistryItem[];
+        return item;
+      },
+      async bySku(sku: string): Promise<RegistryItem | undefined> {
+        const [item] = (await deps.query(registryBySkuSql, [sku])) as unknown as RegistryItem[];
+        return item;
+      },
+      async byId(id: string): Promise<RegistryItem | undefined> {
+        const [item] = (await deps.query(byIdSql, [id])) as unknown as RegistryItem[];
+        return item;
+      },
+      /** Changes a piece still in stock by its SKU; the rows changed (0 when it is gone or sold). */
+      async update(sku: string, c: PhoneItemChange): Promise<number> {
+        const n = await deps.execute(registryUpdateSql, [
+          c.name, c.category, c.subcategory, c.purity, String(c.grossWeight), String(c.stoneWeight),
+          String(c.netWeight), String(c.fineWeight), c.huid, sku,
+        ]);
+        if (n > 0) changed();
+        return n;
+      },
+      /** Puts a tag on a piece; the rows changed. */
+      async setBarcode(id: string, barcode: string): Promise<number> {
+        const n = await deps.execute(setBarcodeSql, [barcode, id]);
+        if (n > 0) changed();
+        return n;
+      },
     },
 
     /**

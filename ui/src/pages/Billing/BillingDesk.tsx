@@ -1,5 +1,5 @@
 import { Eraser, Printer, Save, Trash2, Wallet } from 'lucide-react';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useState, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
 import { computeLine, type BillLine } from '../../lib/computeLine';
@@ -23,6 +23,7 @@ import { BillSavedDialog } from './BillSavedDialog';
 import { BirthdayBanner } from './BirthdayBanner';
 import type { SavedBill } from './finalSave';
 import { PaymentDialog } from './PaymentDialog';
+import { registerBillingScanner } from './phoneBilling';
 import { preselectedSalesPerson } from './deskData';
 import { DeskHeader } from './DeskHeader';
 import { PlaceOfSupplyField } from './PlaceOfSupplyField';
@@ -82,6 +83,11 @@ export default function BillingDesk() {
   }, []);
 
   useEffect(registerDeskGuard, []);
+
+  // A paired phone's scans price their lines with the desk's rates as they are when scanned.
+  const pricing = useRef({ ...lineRates, lRates: rates.lRates });
+  pricing.current = { ...lineRates, lRates: rates.lRates };
+  useEffect(() => registerBillingScanner(() => pricing.current), []);
 
   // A stored bill loaded for editing brings its type, date and notes.
   const editing = bill.editingBill;

@@ -1,3 +1,4 @@
+import type { BillLine } from '../../lib/computeLine';
 import { isUntouchedLine, lineForTag, tagLookupKey, type StockItem, type TagOutcome } from '../../lib/lineEntry';
 import { notify } from '../../lib/notify';
 import type { DeskRates } from '../../lib/rates';
@@ -14,18 +15,20 @@ export type PieceResult = 'added' | 'refused' | 'unknown' | 'failed';
  * line whose name field the tag was typed in), or on the last line when that is untouched, or as a
  * new line. Returns the id of the line it filled.
  */
-function place(outcome: Extract<TagOutcome, { kind: 'add' }>, onLine?: string): string {
+export function placeLine(line: BillLine, onLine?: string): string {
   const { items } = billStore.get();
   const last = items[items.length - 1];
   const target = onLine ?? (last && isUntouchedLine(last) ? last.id : undefined);
   if (target) {
-    billStore.updateItem(target, { ...outcome.line, id: target });
+    billStore.updateItem(target, { ...line, id: target });
     forgetMaking(target);
     return target;
   }
-  billStore.addItem(outcome.line);
-  return outcome.line.id;
+  billStore.addItem(line);
+  return line.id;
 }
+
+const place = (outcome: Extract<TagOutcome, { kind: 'add' }>, onLine?: string): string => placeLine(outcome.line, onLine);
 
 function settle(outcome: TagOutcome, onLine?: string): { result: PieceResult; lineId?: string } {
   if (outcome.kind === 'refuse') {

@@ -15,6 +15,7 @@ import { BulkGrid, registerBulkGuard } from './bulk/BulkGrid';
 import { ImportCsvButton } from './csv/ImportCsvButton';
 import { TemplateButton } from './csv/TemplateButton';
 import { ItemDialog, type ItemDialogTarget } from './ItemDialog';
+import { registerInventoryScanner } from './phoneRegistry';
 import { NO_FILTERS, TABS, summaryParts, tabOf, type MetalSummary, type StockFilters, type StockRow, type StockTab } from './stockList';
 import { StockTable } from './StockTable';
 import { T } from './texts';
@@ -53,8 +54,8 @@ export default function InventoryPage() {
   const pendingHighlight = useRef('');
   useEffect(
     () =>
-      phoneScanner.registerPage('inventory', {
-        openBulkGrid: () => setBulkOpen(true),
+      registerInventoryScanner({
+        openGrid: () => setBulkOpen(true),
         showItem: (item) => {
           setBulkOpen(false);
           setFilters({ ...NO_FILTERS, tab: tabOf(item.status) ?? 'in_stock', search: item.sku || item.barcode || item.name || '' });

@@ -17,6 +17,7 @@ export const SECTION_VIEWS: Partial<Record<SectionId, View>> = {
   whatsapp: lazy(() => import('./sections/WhatsAppSection')),
   shortcuts: lazy(() => import('./sections/ShortcutsSection')),
   users: lazy(() => import('./sections/UsersSection')),
+  connect: lazy(() => import('./sections/PhoneAppSection')),
   backup: lazy(() => import('./sections/BackupSection')),
   audit: lazy(() => import('./sections/AuditSection')),
   about: lazy(() => import('./sections/AboutSection')),

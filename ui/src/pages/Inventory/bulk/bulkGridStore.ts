@@ -75,12 +75,12 @@ export function createBulkGridStore(newId: () => string = randomUuid) {
 
     /**
      * A tag scanned on the phone, with the details typed there: merged into the unsaved row of that
-     * tag, else into the first blank row, else into a new row at the end. Answers the row.
+     * tag, else into the first blank row, else into a new row at the end (a saved row of the tag
+     * stays as it was saved). Answers the row.
      */
     upsertPhoneRow(tag: string, details: PhoneDetails = {}): BulkRow {
       const rows = [...state.get().rows];
-      let index = rows.findIndex((r) => r.barcode.trim() !== '' && sameTag(r.barcode, tag));
-      if (index >= 0 && rows[index]!.savedSku) return rows[index]!;
+      let index = rows.findIndex((r) => !r.savedSku && r.barcode.trim() !== '' && sameTag(r.barcode, tag));
       if (index < 0) index = rows.findIndex(isBlank);
       if (index < 0) {
         rows.push(emptyRow(newId()));

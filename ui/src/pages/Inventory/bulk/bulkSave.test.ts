@@ -135,8 +135,9 @@ describe('rows from the phone', () => {
     const off = store.onPhoneRowSaved((tag, sku) => told.push([tag, sku]));
     store.markPhoneRowSaved('TG1', 'GOL26-0009');
     expect(store.rows()[1]!.savedSku).toBe('GOL26-0009');
-    // A saved row is not filled again.
-    expect(store.upsertPhoneRow('tg1', { name: 'Other' }).name).toBe('Kada');
+    // A saved row is not filled again: the tag scanned once more gets a row of its own.
+    const again = store.upsertPhoneRow('tg1', { name: 'Other' });
+    expect([again.name, again.savedSku, store.rows()[1]!.name, store.rows().length]).toEqual(['Other', '', 'Kada', 5]);
     store.phoneRowSaved('TG2', 'GOL26-0010');
     off();
     store.phoneRowSaved('TG3', 'GOL26-0011');

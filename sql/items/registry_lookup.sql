@@ -1,0 +1,2 @@
+-- needs: inventory.view
+SELECT i.id, i.sku, i.barcode, i.name, i.category, i.subcategory, i.metal_type, i.purity, i.gross_weight, i.stone_weight, i.net_weight, i.huid, i.status FROM (SELECT 0 AS hit, rowid AS r FROM items WHERE UPPER(TRIM(barcode)) = ?1 UNION ALL SELECT 1, rowid FROM items WHERE UPPER(TRIM(sku)) = ?1 UNION ALL SELECT 2, rowid FROM items WHERE UPPER(TRIM(huid)) = ?1) AS t JOIN items AS i ON i.rowid = t.r ORDER BY t.hit, CASE WHEN COALESCE(i.status, 'in_stock') IN ('in_stock', '') THEN 0 ELSE 1 END, i.created_at, i.id LIMIT 1
