@@ -1,3 +1,20 @@
+import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import '../../src/styles.css';
+import { browserDeps } from './browser';
+import { PhoneApp } from './logic/phoneApp';
+import { App } from './ui/App';
 
-createRoot(document.getElementById('root')!).render(<p>Orvenil Scanner</p>);
+const app = new PhoneApp(browserDeps());
+
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'visible') app.wake();
+});
+window.addEventListener('online', () => app.wake());
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <App app={app} />
+  </StrictMode>,
+);
+void app.start();
