@@ -77,15 +77,8 @@ TEST_F(ScannerStartUp, WarnsWhenNoNetworkCanReachIt) {
 
 TEST_F(ScannerStartUp, APortInUseLeavesTheServerDownWithItsReason) {
   // Someone else listens on a loopback port first.
-  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(other, 1), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(other, reinterpret_cast<sockaddr*>(&addr), &len);
-  const auto taken = ntohs(addr.sin_port);
+  const TakenPort other;
+  const auto taken = other.port();
 
   auto config = test_config();
   config.port = taken;
@@ -105,7 +98,6 @@ TEST_F(ScannerStartUp, APortInUseLeavesTheServerDownWithItsReason) {
   EXPECT_TRUE(out_lines().empty());
   // The commands still answer.
   EXPECT_EQ(command("mobile_respond", {{"requestId", "x"}, {"result", 1}}).value(), false);
-  ::close(other);
 }
 
 TEST_F(ScannerStartUp, AnAddressThatCannotBeBoundGivesTheSystemsReason) {

@@ -31,25 +31,7 @@ class TlsSocket {
   TlsSocket(std::uint16_t port, const std::string& trusted_pem, const char* source = nullptr) {
     // OpenSSL writes to the socket itself: a server that closed first must not end the tests.
     std::signal(SIGPIPE, SIG_IGN);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw std::runtime_error("socket failed");
-    if (source) {
-      sockaddr_in from{};
-      from.sin_family = AF_INET;
-      if (::inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
-          ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
-        ::close(fd_);
-        throw std::runtime_error("bind failed");
-      }
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      ::close(fd_);
-      throw std::runtime_error("connect failed");
-    }
+    fd_ = connect_loopback(port, source);
     timeval limit{5, 0};  // a handshake the server never answers fails instead of hanging
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 

@@ -400,15 +400,8 @@ TEST_F(ScannerTls, BothPortsCountAgainstOneAddresssCap) {
 }
 
 TEST_F(ScannerTls, TheSecurePortTakenLeavesThePlainOneServing) {
-  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(other, 1), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(other, reinterpret_cast<sockaddr*>(&addr), &len);
-  const auto taken = ntohs(addr.sin_port);
+  const TakenPort other;
+  const auto taken = other.port();
 
   auto config = tls_config();
   config.tls->port = taken;
@@ -423,7 +416,6 @@ TEST_F(ScannerTls, TheSecurePortTakenLeavesThePlainOneServing) {
                       "⚠️ Failed to bind the secure phone page on port " + std::to_string(taken) + ": " + reason),
             errs.end());
   EXPECT_EQ(http_exchange(port, http_request("GET", "/ping")).status, "200 OK");
-  ::close(other);
 }
 
 TEST_F(ScannerTls, NoCertificateNoSecurePort) {
