@@ -29,6 +29,8 @@ export interface Server {
   key: string;
   dataDir: string;
   stderr: () => string;
+  /** Resolves with the first match of `pattern` in what the program printed (either stream). */
+  printed(pattern: RegExp, timeoutMs?: number): Promise<RegExpExecArray>;
   stop(): Promise<void>;
 }
 
@@ -38,12 +40,12 @@ export async function startServer(extraArgs: string[] = [], dataDir: string = te
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let err = '';
+  let out = '';
   child.stderr!.on('data', (d) => (err += String(d)));
+  child.stdout!.on('data', (d) => (out += String(d)));
   const readyUrl = await new Promise<string>((resolveReady, reject) => {
-    let out = '';
     const timer = setTimeout(() => reject(new Error(`no ready line in 15 s; stderr: ${err}`)), 15_000);
-    child.stdout!.on('data', (d) => {
-      out += String(d);
+    child.stdout!.on('data', () => {
       const m = /^Orvenil ready: (http:\/\/127\.0\.0\.1:\d+\/#key=[0-9a-f]{64})$/m.exec(out);
       if (m) {
         clearTimeout(timer);
@@ -64,8 +66,24 @@ export async function startServer(extraArgs: string[] = [], dataDir: string = te
     key: url.hash.replace(/^#key=/, ''),
     dataDir,
     stderr: () => err,
+    printed: async (pattern, timeoutMs = 10_000) => {
+      const until = Date.now() + timeoutMs;
+      for (;;) {
+        const m = pattern.exec(out) ?? pattern.exec(err);
+        if (m) return m;
+        if (Date.now() > until) throw new Error(`${pattern} not printed in ${timeoutMs} ms; stdout: ${out}; stderr: ${err}`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
     stop: () => stopChild(child, dataDir),
   };
+}
+
+/** The phone scanner's two ports, as the program prints them once bound. */
+export async function scannerPorts(server: Server): Promise<{ plain: number; tls: number }> {
+  const plain = await server.printed(/Mobile Scanner Bridge Server listening on http:\/\/[\d.]+:(\d+)/);
+  const tls = await server.printed(/Phone page \(secure\) on https:\/\/[\d.]+:(\d+)\/phone/);
+  return { plain: Number(plain[1]), tls: Number(tls[1]) };
 }
 
 async function stopChild(child: ChildProcess, dataDir: string): Promise<void> {
@@ -83,11 +101,12 @@ export interface TestBrowser {
 }
 
 /** Headless Debian Chromium with a fresh profile and no background traffic. */
-export async function launchBrowser(): Promise<TestBrowser> {
+export async function launchBrowser(options: { args?: string[]; ignoreHTTPSErrors?: boolean } = {}): Promise<TestBrowser> {
   const profile = tempDir('orvenil-chromium-');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
+    ignoreHTTPSErrors: options.ignoreHTTPSErrors ?? false,
     args: [
       '--no-sandbox',
       '--disable-gpu',
@@ -96,6 +115,7 @@ export async function launchBrowser(): Promise<TestBrowser> {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...(options.args ?? []),
     ],
   });
   return {
