@@ -11,8 +11,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <openssl/ssl.h>
-
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -32,6 +30,7 @@
 #include "devices/scanner/certificate.hpp"
 #include "devices/scanner/hub.hpp"
 #include "devices/scanner/messages.hpp"
+#include "devices/scanner/phone_link.hpp"
 #include "devices/scanner/phone_request.hpp"
 #include "shell/assets.hpp"
 
@@ -48,6 +47,11 @@ using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using asio::awaitable;
 using asio::use_awaitable;
+
+using detail::Phone;
+using detail::PhoneOn;
+using detail::tcp_of;
+using detail::tls_server_context;
 
 constexpr int kBacklog = 128;
 constexpr std::size_t kReadChunk = 4096;
@@ -105,59 +109,6 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
   for (const auto& item : items) out += (out.empty() ? "" : separator) + item;
   return out;
 }
-
-// The lowest layer of either stream: the TCP stream with its timer.
-template <class Stream>
-beast::tcp_stream& tcp_of(Stream& stream) {
-  return beast::get_lowest_layer(stream);
-}
-
-// A connected WebSocket phone, on either port. The phone set and the broadcasts treat both
-// alike; only writing and closing know the stream.
-struct Phone {
-  Phone(std::string p, std::string c) : peer(std::move(p)), code(std::move(c)) {}
-  virtual ~Phone() = default;
-  Phone(const Phone&) = delete;
-  Phone& operator=(const Phone&) = delete;
-
-  virtual awaitable<beast::error_code> write_text(const std::string& text) = 0;
-  // The closing handshake with `reason`, or the connection cut when that fails.
-  virtual awaitable<void> close_with(websocket::close_reason reason) = 0;
-  // Cut at once, no closing handshake.
-  virtual void cut() = 0;
-
-  const std::string peer;
-  const std::string code;  // the pairing code it came with
-  std::deque<std::string> outbox;
-  std::size_t waiting = 0;  // requests waiting for the desktop
-  bool writing = false;
-  bool gone = false;
-};
-
-template <class Stream>
-struct PhoneOn final : Phone {
-  PhoneOn(Stream stream, std::string p, std::string c) : Phone(std::move(p), std::move(c)), ws(std::move(stream)) {}
-
-  awaitable<beast::error_code> write_text(const std::string& text) override {
-    ws.text(true);
-    beast::error_code ec;
-    co_await ws.async_write(asio::buffer(text), asio::redirect_error(use_awaitable, ec));
-    co_return ec;
-  }
-
-  awaitable<void> close_with(websocket::close_reason reason) override {
-    beast::error_code ec;
-    co_await ws.async_close(reason, asio::redirect_error(use_awaitable, ec));
-    if (ec) cut();
-  }
-
-  void cut() override {
-    beast::error_code ignored;
-    tcp_of(ws).socket().close(ignored);
-  }
-
-  websocket::stream<Stream> ws;
-};
 
 // The phone page's file a target names, when it is one of the embedded files.
 std::optional<shell::Asset> phone_file(std::string_view target) {
@@ -309,17 +260,7 @@ struct ScannerServer::Impl {
     if (loaded.made) config.out(fmt::format(fmt::runtime(msg::kTlsCertificateMade), loaded.identity->fingerprint));
     const std::string fingerprint = loaded.identity->fingerprint;
     try {
-      tls_context.emplace(ssl::context::tls_server);
-      tls_context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                               ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
-      SSL_CTX* native = tls_context->native_handle();
-      SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
-      // Every connection is a full handshake: no tickets or cache to hold memory, no renegotiation.
-      SSL_CTX_set_options(native, SSL_OP_NO_TICKET | SSL_OP_NO_RENEGOTIATION);
-      SSL_CTX_set_num_tickets(native, 0);
-      SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_OFF);
-      tls_context->use_certificate_chain(asio::buffer(loaded.identity->certificate_pem));
-      tls_context->use_private_key(asio::buffer(loaded.identity->key_pem), ssl::context::pem);
+      tls_context.emplace(tls_server_context(*loaded.identity));
     } catch (const std::exception& e) {
       tls_context.reset();
       return secure_off(fmt::format(fmt::runtime(msg::kTlsContextFailed), e.what()), fingerprint);
