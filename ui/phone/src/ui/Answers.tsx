@@ -49,16 +49,17 @@ export function LatestAnswer({ entry }: { entry: HistoryEntry | undefined }) {
   );
 }
 
-/** The last scans, newest first. */
-export function AnswerList({ entries }: { entries: HistoryEntry[] }) {
-  if (entries.length < 2) return null;
+/** The last scans, newest first; the newest is left out when it is shown above (`all` not set). */
+export function AnswerList({ entries, all = false }: { entries: HistoryEntry[]; all?: boolean }) {
+  const listed = all ? entries : entries.slice(1);
+  if (listed.length === 0) return null;
   return (
     <section aria-labelledby="recent-title" className="flex flex-col gap-2">
       <h2 id="recent-title" className="text-sm font-semibold tracking-wide text-slate-500 uppercase">
         Recent scans
       </h2>
       <ul className="divide-y divide-slate-100 overflow-hidden rounded-2xl border border-slate-200 bg-white" data-testid="history">
-        {entries.slice(1).map((e) => {
+        {listed.map((e) => {
           const p = e.answer ? presentAnswer(e.answer) : null;
           return (
             <li key={e.id} className="flex items-start gap-3 px-4 py-3" data-code={e.answer?.code ?? ''}>

@@ -43,8 +43,9 @@ export function ConnectedScreen({ app, state }: { app: PhoneApp; state: AppState
       {!locked && context?.mode === 'registry' && state.registry && <RegistryPanel app={app} registry={state.registry} />}
       {!locked && context?.mode === 'registry' && state.found && <FoundCard item={state.found} onClose={() => app.closeFound()} />}
 
-      {!answerShownAbove(state) && <LatestAnswer entry={state.history[0]} />}
-      <AnswerList entries={state.history} />
+      {/* A locked desktop has nothing new to say about the last scan: it is only listed. */}
+      {!locked && !answerShownAbove(state) && <LatestAnswer entry={state.history[0]} />}
+      <AnswerList entries={state.history} all={locked} />
 
       <footer className="mt-auto flex justify-center pt-2">
         <button
