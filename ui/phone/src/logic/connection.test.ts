@@ -1,36 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { LOCAL_ANSWERS } from './answers';
-import { CLOSE_CODE_REPLACED, PhoneConnection, retryDelay, socketUrl, TIMINGS, type ConnectionState, type SocketLike } from './connection';
-import { ManualClock } from './testClock';
-
-class FakeSocket implements SocketLike {
-  sent: Record<string, unknown>[] = [];
-  closedByPage = false;
-  onopen: (() => void) | null = null;
-  onmessage: ((event: { data: unknown }) => void) | null = null;
-  onclose: ((event: { code: number; reason: string }) => void) | null = null;
-  onerror: (() => void) | null = null;
-  constructor(readonly url: string) {}
-  send(data: string) {
-    this.sent.push(JSON.parse(data) as Record<string, unknown>);
-  }
-  close() {
-    this.closedByPage = true;
-  }
-  // what the desktop does
-  open() {
-    this.onopen?.();
-  }
-  deliver(message: unknown) {
-    this.onmessage?.({ data: typeof message === 'string' ? message : JSON.stringify(message) });
-  }
-  drop(code = 1006) {
-    this.onclose?.({ code, reason: '' });
-  }
-  requests() {
-    return this.sent.filter((m) => m.event === 'REQUEST');
-  }
-}
+import { CLOSE_CODE_REPLACED, PhoneConnection, retryDelay, socketUrl, TIMINGS, type ConnectionState } from './connection';
+import { FakeSocket, ManualClock } from './testDoubles';
 
 const flush = () => new Promise((r) => setTimeout(r, 0));
 

@@ -1,35 +1,11 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { FetchLike } from './api';
 import { VIBRATION } from './answers';
-import { CLOSE_CODE_REPLACED, type SocketLike } from './connection';
+import { CLOSE_CODE_REPLACED } from './connection';
 import { CODE_CHANGED, STORAGE_KEYS } from './pairing';
 import { HISTORY_LENGTH, isLocked, parseContext, PhoneApp, secureAddress, type AppDeps } from './phoneApp';
 import { UPDATE_DELAY_MS } from './registrySession';
-import { ManualClock } from './testClock';
-
-class FakeSocket implements SocketLike {
-  sent: Record<string, unknown>[] = [];
-  onopen: (() => void) | null = null;
-  onmessage: ((event: { data: unknown }) => void) | null = null;
-  onclose: ((event: { code: number; reason: string }) => void) | null = null;
-  onerror: (() => void) | null = null;
-  constructor(readonly url: string) {}
-  send(data: string) {
-    this.sent.push(JSON.parse(data) as Record<string, unknown>);
-  }
-  close() {}
-  deliver(m: unknown) {
-    this.onmessage?.({ data: JSON.stringify(m) });
-  }
-  /** Answers the newest REQUEST. */
-  answer(result: unknown) {
-    const req = this.sent.filter((m) => m.event === 'REQUEST').at(-1)!;
-    this.deliver({ event: 'RESPONSE', id: req.id, result });
-  }
-  requests() {
-    return this.sent.filter((m) => m.event === 'REQUEST').map((m) => [m.action, m.data]);
-  }
-}
+import { FakeSocket, ManualClock } from './testDoubles';
 
 const flush = async () => {
   for (let i = 0; i < 5; i++) await new Promise((r) => setTimeout(r, 0));
@@ -174,7 +150,7 @@ describe('scanning', () => {
   it('shows a scan waiting, then its answer, newest first, with a buzz', async () => {
     const a = await connected();
     expect(a.scan('  TAG-1 | Ring 22K ')).toBe(true);
-    expect(socket().requests()).toEqual([['scan', { barcode: 'TAG-1 | Ring 22K' }]]);
+    expect(socket().actions()).toEqual([['scan', { barcode: 'TAG-1 | Ring 22K' }]]);
     expect(a.state.history).toEqual([{ id: 'id-1', barcode: 'TAG-1 | Ring 22K', at: '10:30:05', answer: null }]);
     socket().answer({ ok: true, code: 'added', message: 'Added Ring — 5.000 g' });
     a.scan('TAG-2');
@@ -212,7 +188,7 @@ describe('the registry', () => {
 
     a.changeField('grossWeight', '8.5');
     clock.advance(UPDATE_DELAY_MS);
-    expect(socket().requests().at(-1)).toEqual(['registry_update', { barcode: 'NEW-7', details: expect.objectContaining({ name: 'Chain', grossWeight: '8.5' }) }]);
+    expect(socket().actions().at(-1)).toEqual(['registry_update', { barcode: 'NEW-7', details: expect.objectContaining({ name: 'Chain', grossWeight: '8.5' }) }]);
 
     socket().deliver({ event: 'ROW_SAVED', barcode: 'NEW-7', sku: 'GOL-26-0001' });
     expect(a.state.registry).toMatchObject({ phase: 'saved', sku: 'GOL-26-0001' });
@@ -238,7 +214,7 @@ describe('the mode switch', () => {
     await flush();
     expect(a.state.modeSwitch).toMatchObject({ phase: 'choice', options: [{ id: 'draft', label: 'Keep as draft' }] });
     void a.chooseSwitchOption('draft');
-    expect(socket().requests().at(-1)).toEqual(['switch_mode', { mode: 'registry', choice: 'draft' }]);
+    expect(socket().actions().at(-1)).toEqual(['switch_mode', { mode: 'registry', choice: 'draft' }]);
   });
 });
 

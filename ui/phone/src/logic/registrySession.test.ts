@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { Answer } from './answers';
 import { RegistrySession, UPDATE_DELAY_MS, type RegistryState } from './registrySession';
-import { ManualClock } from './testClock';
+import { ManualClock } from './testDoubles';
 
 interface Sent {
   action: string;
