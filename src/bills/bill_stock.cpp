@@ -81,11 +81,7 @@ std::optional<std::string> find_in_stock(db::Connection& conn, const Json& line)
   if (!sku.empty()) {
     if (auto id = first_id(conn, "SELECT id FROM items WHERE sku = ?1 AND status = 'in_stock' LIMIT 1", {sku})) return id;
   }
-  // The "+" keeps the planner on the in-stock index: offered the bare status test it read every
-  // item row of the shop for each line (a third of a second per bill on a five-year shop).
-  return first_id(conn,
-                  "SELECT id FROM items WHERE COALESCE(status, 'in_stock') = 'in_stock' AND +status = 'in_stock' AND "
-                  "LOWER(TRIM(name)) = ?1 AND LOWER(TRIM(COALESCE(purity, ''))) = ?2 LIMIT 1",
+  return first_id(conn, kPieceInStockByNameSql,
                   {folded(trimmed(text_field(line, "name")), ::tolower),
                    folded(trimmed(text_field(line, "purity")), ::tolower)});
 }

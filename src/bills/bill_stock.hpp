@@ -9,6 +9,12 @@
 
 namespace orv::bills {
 
+// The piece in stock a line with neither piece id, HUID nor SKU sells: ?1 its name, ?2 its purity,
+// both trimmed and in lower case. It seeks idx_items_stock_name, whose terms these are word for word.
+inline constexpr const char* kPieceInStockByNameSql =
+    "SELECT id FROM items WHERE status = 'in_stock' AND LOWER(TRIM(name)) = ?1 AND "
+    "LOWER(TRIM(COALESCE(purity, ''))) = ?2 LIMIT 1";
+
 // The stock step of a bill save, inside its transaction.
 struct BillStockInput {
   std::string bill_id;

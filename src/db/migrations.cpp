@@ -73,7 +73,7 @@ constexpr std::array<TimestampColumn, 20> kTimestampColumns = {{
 struct SpeedIndex {
   std::string_view name, table, needs, on;
 };
-constexpr std::array<SpeedIndex, 30> kSpeedIndexes = {{
+constexpr std::array<SpeedIndex, 31> kSpeedIndexes = {{
     // Bills of a date range: the day book, GSTR-1, the sales, purchase and payment reports and
     // analytics, which all compare date(date).
     {"idx_bills_day", "bills", "date", "(date(date))"},
@@ -148,6 +148,10 @@ constexpr std::array<SpeedIndex, 30> kSpeedIndexes = {{
      "gross_weight, net_weight, fine_weight, mrp)"},
     // The subcategories stock has been entered under, for the stock screen's lists.
     {"idx_items_subcategory", "items", "subcategory", "(subcategory)"},
+    // The piece in stock a saved bill line without a piece id, HUID or SKU sells: by its name and
+    // purity as typed on the desk.
+    {"idx_items_stock_name", "items", "status,name,purity",
+     "(LOWER(TRIM(name)), LOWER(TRIM(COALESCE(purity, '')))) WHERE status = 'in_stock'"},
 }};
 
 // Value repairs of older files, done once per file and then recorded here: on a file with years

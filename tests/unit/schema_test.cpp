@@ -147,6 +147,7 @@ const std::map<std::string, std::string> kNamedIndexes = {
     {"idx_items_sku_tag", "items(<expr>)"},
     {"idx_items_list", "items(<expr>, created_at, id, category, subcategory, purity, name, sku, barcode, huid, gross_weight, net_weight, fine_weight, mrp)"},
     {"idx_items_subcategory", "items(subcategory)"},
+    {"idx_items_stock_name", "items(<expr>, <expr>)"},
 };
 
 std::vector<std::string> split(const std::string& text, char sep) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/screen_statements.hpp"
+#include "bills/bill_stock.hpp"
 #include "db/schema.hpp"
 #include "db/statement.hpp"
 #include "db_support.hpp"
@@ -42,6 +43,26 @@ bool full_scan(const std::string& step) {
     }
   }
   return false;
+}
+
+// A bill line typed on the desk (no tag) sells the piece of its name and purity: every save
+// looks it up, and walking the stock instead cost 20 ms a line on a five-year shop.
+TEST(SpeedIndexes, ABillSaveFindsATypedPieceByItsNameIndex) {
+  test::TempDir dir;
+  auto app = app::initialize(dir.path());
+  app->db.with([](db::Connection& c) {
+    const auto plan = plan_of(c, bills::kPieceInStockByNameSql);
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_TRUE(plan[0].starts_with("SEARCH items USING INDEX idx_items_stock_name ")) << plan[0];
+    c.exec("INSERT INTO items (id, sku, name, category, purity, status) VALUES ('sold', 'S1', 'Ring', 'Gold', '22K', "
+           "'sold'), ('kept', 'S2', ' ring ', 'Gold', '22k', 'in_stock'), ('other', 'S3', 'Ring', 'Gold', '18K', "
+           "'in_stock')");
+    db::Statement st(c, bills::kPieceInStockByNameSql);
+    st.bind_text(1, "ring");
+    st.bind_text(2, "22k");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.column_text(0), "kept");
+  });
 }
 
 TEST(SpeedIndexes, EveryScreenStatementSearchesByItsIndex) {
