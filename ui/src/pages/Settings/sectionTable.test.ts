@@ -28,7 +28,7 @@ describe('searchSections', () => {
     ['IFSC', ['bank']],
     ['gstin', ['profile']],
     ['Old Gold', ['gst']],
-    ['qr', ['bank', 'labels', 'stock']],
+    ['qr', ['bank', 'labels', 'stock', 'connect']],
     ['usb', ['backup']],
     ['data folder', ['about']],
     ['who did', ['audit']],

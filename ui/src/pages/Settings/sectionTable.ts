@@ -56,7 +56,7 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   section('Communication', 'whatsapp', 'WhatsApp', 'How bills, reminders and wishes are sent on WhatsApp.', 'whatsapp message meta api reminder'),
   section('Workspace', 'shortcuts', 'Keyboard shortcuts', 'Single-key shortcuts for the busiest screens.', 'keyboard shortcut hotkey keys'),
   section('Workspace', 'users', 'Users & roles', 'Staff logins, PINs and what each role can do.', 'users staff roles permission pin employee'),
-  section('Workspace', 'connect', 'Phone app', 'Use a phone on the shop Wi-Fi as a barcode scanner.', 'mobile phone app scanner pair connect'),
+  section('Workspace', 'connect', 'Phone app', 'Use a phone on the shop Wi-Fi as a barcode scanner.', 'mobile phone app scanner pair connect qr firewall', false),
   section('Data & security', 'backup', 'Backup', 'Encrypted backups to a USB drive.', 'backup usb restore encrypted password', false),
   section('Data & security', 'audit', 'Audit log', 'Who did what, and when.', 'audit log history activity', false),
   section('System', 'about', 'About', 'Version and where your data is kept.', 'about version data folder system info', false),
