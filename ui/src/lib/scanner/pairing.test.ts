@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fingerprintLines, pairedPhones, pairingPayload, phonePageAddress, serverStatusOf, typedAddress, type ServerStatus } from './pairing';
+import { fingerprintLines, hostFor, pairedPhones, pairingPayload, phonePageAddress, serverStatusOf, typedAddress, type ServerStatus } from './pairing';
 import type { PairingInfo } from './types';
 
 const info: PairingInfo = { hosts: ['192.168.137.1', '10.0.0.5'], port: 8080, code: 'ab12cd34', detected: true };
@@ -36,6 +36,19 @@ describe("the phone page's address in the QR code", () => {
     expect([url.pathname, url.search]).toEqual(['/phone', '']);
     expect(decodeURIComponent(url.hash.replace(/^#pair=/, ''))).toBe(payload);
     expect(url.hash).not.toMatch(/[{}"\s]/);
+  });
+
+  it('another of the computer\'s addresses when chosen, the payload still naming them all', () => {
+    expect(phonePageAddress(info, null, '10.0.0.5')).toBe(`http://10.0.0.5:8080/phone${fragment}`);
+  });
+
+  it.each<[string, string[], string | undefined, string]>([
+    ['nothing chosen: the best', ['192.168.137.1', '10.0.0.5'], undefined, '192.168.137.1'],
+    ['one chosen', ['192.168.137.1', '10.0.0.5'], '10.0.0.5', '10.0.0.5'],
+    ['chosen, then gone from the computer', ['192.168.137.1'], '10.0.0.5', '192.168.137.1'],
+    ['no address at all', [], '10.0.0.5', ''],
+  ])('the address used: %s', (_case, hosts, chosen, used) => {
+    expect(hostFor(hosts, chosen)).toBe(used);
   });
 
   it('no address without a host', () => {

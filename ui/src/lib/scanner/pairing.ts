@@ -69,13 +69,21 @@ export const secureReady = (status: ServerStatus | null): boolean =>
  * fragment (never sent in a request). Over HTTPS when the secure server listens (the camera needs
  * a secure page), else plain HTTP. Empty without an address.
  */
-export function phonePageAddress(info: PairingInfo, status: ServerStatus | null): string {
-  const host = info.hosts[0];
+export function phonePageAddress(info: PairingInfo, status: ServerStatus | null, chosen?: string): string {
+  const host = hostFor(info.hosts, chosen);
   if (!host) return '';
   const fragment = `#pair=${encodeURIComponent(pairingPayload(info).qrPayload)}`;
   return secureReady(status)
     ? `https://${host}:${status!.tls!.port}/phone${fragment}`
     : `http://${host}:${info.port}/phone${fragment}`;
+}
+
+/**
+ * The address the QR and the typed address use: the one chosen in the section while this computer
+ * still has it, else the best one (the list comes best first); empty with none.
+ */
+export function hostFor(hosts: readonly string[], chosen?: string): string {
+  return chosen && hosts.includes(chosen) ? chosen : (hosts[0] ?? '');
 }
 
 /** The plain page's address for typing on a phone (no camera there). */

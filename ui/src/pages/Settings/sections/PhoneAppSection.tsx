@@ -5,7 +5,7 @@ import { confirmAction } from '../../../components/MessageBox';
 import { qrPath } from '../../../invoice/QrCode';
 import { notify } from '../../../lib/notify';
 import { logTime } from '../../../lib/scanner/codes';
-import { fingerprintLines, pairedPhones, phonePageAddress, secureReady, serverStatusOf, typedAddress, type ServerStatus } from '../../../lib/scanner/pairing';
+import { fingerprintLines, hostFor, pairedPhones, phonePageAddress, secureReady, serverStatusOf, typedAddress, type ServerStatus } from '../../../lib/scanner/pairing';
 import { scannerBridge } from '../../../lib/scanner/scannerBridge';
 import {
   ALLOW_BUTTON,
@@ -40,7 +40,7 @@ const T = {
   secureDown: (why: string) =>
     `The secure page is not available${why ? ` (${why})` : ''}. The QR opens the plain page: tags can be typed there, but the camera needs the secure page.`,
   typed: 'No camera? Type this address in the phone\u2019s browser:',
-  others: 'Other addresses of this computer:',
+  chooseHost: 'This computer has several addresses. If the phone cannot open the page, choose the one on its network:',
   phones: 'Paired phones',
   phonesHelp: 'Phones connected to this computer now.',
   noPhones: 'No phone connected yet.',
@@ -109,7 +109,9 @@ export default function PhoneAppSection() {
     label: bridge.context?.label ?? '',
   });
   const showQr = bridge.payload.ready && server?.state === 'listening';
-  const address = showQr ? phonePageAddress(bridge.pairing, server) : '';
+  const [chosenHost, setChosenHost] = useState<string | undefined>(undefined);
+  const host = hostFor(bridge.pairing.hosts, chosenHost);
+  const address = showQr ? phonePageAddress(bridge.pairing, server, host) : '';
 
   const fixFirewall = async () => {
     setFixing(true);
@@ -152,7 +154,7 @@ export default function PhoneAppSection() {
         </div>
         <ConnectTabs>
           {[
-            <WifiPanel key="wifi" address={address} showQr={showQr} server={server} hosts={bridge.pairing.hosts} port={bridge.pairing.port} />,
+            <WifiPanel key="wifi" address={address} showQr={showQr} server={server} hosts={bridge.pairing.hosts} host={host} onHost={setChosenHost} port={bridge.pairing.port} />,
             <ol key="usb" className="list-decimal space-y-2 pl-5 text-sm text-slate-700">
               <li>
                 <b>Android:</b> {T.usbAndroid}
@@ -264,7 +266,24 @@ function ConnectTabs({ children }: { children: ReactNode[] }) {
   );
 }
 
-function WifiPanel({ address, showQr, server, hosts, port }: { address: string; showQr: boolean; server: ServerStatus | null; hosts: string[]; port: number }) {
+function WifiPanel({
+  address,
+  showQr,
+  server,
+  hosts,
+  host,
+  onHost,
+  port,
+}: {
+  address: string;
+  showQr: boolean;
+  server: ServerStatus | null;
+  hosts: string[];
+  host: string;
+  onHost: (host: string) => void;
+  port: number;
+}) {
+  const choiceId = useId();
   const picture = useMemo(() => (address ? qrPath(address, 'M') : null), [address]);
   const secure = secureReady(server);
   const fingerprint = secure ? fingerprintLines(server?.tls?.fingerprint ?? '') : [];
@@ -327,18 +346,25 @@ function WifiPanel({ address, showQr, server, hosts, port }: { address: string; 
               <Wifi size={13} aria-hidden /> {T.typed}
             </p>
             <p data-testid="phone-typed-address" className="mt-0.5 font-mono text-sm font-medium text-ink select-all">
-              {typedAddress(hosts[0]!, port)}
+              {typedAddress(host, port)}
             </p>
             {hosts.length > 1 && (
               <div className="mt-2">
-                <p className="text-xs text-slate-500">{T.others}</p>
-                <ul className="font-mono text-xs text-slate-700">
-                  {hosts.slice(1).map((h) => (
-                    <li key={h} className="select-all">
-                      {typedAddress(h, port)}
-                    </li>
+                <label htmlFor={choiceId} className="text-xs text-slate-500">
+                  {T.chooseHost}
+                </label>
+                <select
+                  id={choiceId}
+                  value={host}
+                  onChange={(e) => onHost(e.target.value)}
+                  className="mt-0.5 block rounded-lg border border-slate-300 bg-white px-2.5 py-1.5 font-mono text-xs text-ink focus:border-gold-500 focus:ring-2 focus:ring-gold-200 focus:outline-none"
+                >
+                  {hosts.map((h) => (
+                    <option key={h} value={h}>
+                      {h}
+                    </option>
                   ))}
-                </ul>
+                </select>
               </div>
             )}
           </div>
