@@ -1,7 +1,7 @@
 import { FileDown, Plus } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { Pager } from '../../components/Pager';
 import { TableHead } from '../../components/Table';
 import { displayDate } from '../../lib/dates';
@@ -82,14 +82,7 @@ function ChallansPageScreen() {
   let body: ReactNode;
   if (error) {
     body = (
-      <Notice>
-        <span className="text-red-700" role="alert">
-          {T.loadError(error)}
-        </span>
-        <Button className="mt-3" onClick={reload}>
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed message={T.loadError(error)} onRetry={reload} />
     );
   } else if (!listing) body = <Notice>{T.loading}</Notice>;
   else if (listing.count === 0 || listing.rows.length === 0) body = <Notice>{search.trim() ? T.noMatch(search.trim()) : T.empty}</Notice>;

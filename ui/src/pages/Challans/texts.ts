@@ -19,7 +19,6 @@ export const T = {
   noMatch: (text: string) => `No challan matches "${text}".`,
   loading: 'Loading challans…',
   loadError: (e: string) => `The challans could not be read: ${e}`,
-  tryAgain: 'Try again',
   pdfFailed: (e: string) => `Could not write the challan: ${e}`,
 
   // The form

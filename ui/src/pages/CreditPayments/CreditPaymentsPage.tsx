@@ -1,7 +1,7 @@
 import { Download, FileSpreadsheet, FileText } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { notify } from '../../lib/notify';
 import { paymentReminderText, sendWhatsApp } from '../../lib/whatsapp';
 import { sessionStore } from '../../shell/sessionStore';
@@ -130,12 +130,7 @@ function CreditPaymentsPageScreen() {
   let body;
   if (debtors === null && error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadFailed(error)}</span>
-        <Button className="mt-3" onClick={retry}>
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed message={T.loadFailed(error)} onRetry={retry} />
     );
   } else if (debtors === null) body = <Notice>{T.loading}</Notice>;
   else

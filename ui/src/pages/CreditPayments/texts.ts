@@ -58,7 +58,6 @@ export const T = {
   noResultText: "We couldn't find any outstanding payments matching your current filters. Try adjusting your search criteria.",
   loading: 'Loading outstanding payments...',
   loadFailed: (error: string) => `Could not load the outstanding payments: ${error}`,
-  tryAgain: 'Try again',
 
   summary: {
     customers: 'Total Unique Customers',

@@ -1,7 +1,7 @@
 import { LayoutGrid, List, Search, UserPlus } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useState } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import type { Customer } from '../../lib/customers';
 import { SORTS, typeOptions, type DirectoryFilters, type DirectorySort } from '../../lib/customerSearch';
 import { keepDigits } from '../../lib/format';
@@ -90,12 +90,7 @@ export default function CustomersPage() {
   let body;
   if (directory.count === null && directory.error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadFailed(directory.error)}</span>
-        <Button className="mt-3" onClick={directory.retry}>
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed message={T.loadFailed(directory.error)} onRetry={directory.retry} />
     );
   } else if (directory.count === null) {
     body = <Notice>{T.loading}</Notice>;

@@ -1,8 +1,7 @@
 import { Search } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
-import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { DayField } from '../../components/DayField';
 import { confirmAction, showMessage } from '../../components/MessageBox';
 import type { ReturnBillRow } from '../../lib/billActions';
@@ -96,12 +95,7 @@ export default function DayBookPage() {
   if (badRange) body = <Notice>{T.badRange}</Notice>;
   else if (rows.count === null && rows.error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadFailed(rows.error)}</span>
-        <Button className="mt-3" onClick={rows.retry}>
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed message={T.loadFailed(rows.error)} onRetry={rows.retry} />
     );
   } else if (onScreen.count === null) body = <Notice>{T.loading}</Notice>;
   else if (onScreen.count === 0) body = <Notice>{T.empty}</Notice>;

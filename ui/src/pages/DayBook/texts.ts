@@ -9,7 +9,6 @@ export const T = {
   loading: 'Loading...',
   empty: 'No bills found for this date range.',
   loadFailed: (error: string) => `Could not load the day book: ${error}`,
-  tryAgain: 'Try again',
   badRange: "The 'From' date is after the 'To' date.",
   columns: { date: 'Date', number: 'Bill No.', type: 'Type', customer: 'Customer', total: 'Total', actions: 'Actions' },
   unknownCustomer: 'Unknown',

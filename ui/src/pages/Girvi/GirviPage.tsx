@@ -2,7 +2,7 @@ import { AlertTriangle, History, Plus, Ticket } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction, showMessage } from '../../components/MessageBox';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { Pager } from '../../components/Pager';
 import { StatCard } from '../../components/StatCard';
 import { TableHead } from '../../components/Table';
@@ -235,18 +235,13 @@ function GirviPageScreen() {
   let body: ReactNode;
   if (error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadError(error)}</span>
-        <Button
-          className="mt-3"
-          onClick={() => {
-            setError(null);
-            setTries((n) => n + 1);
-          }}
-        >
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed
+        message={T.loadError(error)}
+        onRetry={() => {
+          setError(null);
+          setTries((n) => n + 1);
+        }}
+      />
     );
   } else if (!listing) body = <Notice>{T.loading}</Notice>;
   else if (listing.count === 0) body = <Notice>{search.trim() ? T.noMatch : tab === 'active' ? T.emptyActive : T.emptyClosed}</Notice>;

@@ -36,7 +36,6 @@ export const T = {
   noMatch: 'No loans match the search.',
   loading: 'Loading loans...',
   loadError: (e: string) => `Error loading data: ${e}`,
-  tryAgain: 'Try again',
   // New pledge
   pledgeTitle: 'New Girvi (Gold Loan)',
   customer: 'Customer',

@@ -1,7 +1,7 @@
 import { PackagePlus, Printer, Rows3, Search, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { PrintTagsDialog } from '../../labels/PrintTagsDialog';
 import { confirmAction } from '../../components/MessageBox';
 import { formatWeight } from '../../lib/format';
@@ -128,12 +128,7 @@ export default function InventoryPage() {
   let body;
   if (rows.count === null && rows.error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadFailed(rows.error)}</span>
-        <Button className="mt-3" onClick={rows.retry}>
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed message={T.loadFailed(rows.error)} onRetry={rows.retry} />
     );
   } else if (onScreen.count === null) {
     body = <Notice>{T.loading}</Notice>;

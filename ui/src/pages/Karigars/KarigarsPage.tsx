@@ -1,7 +1,7 @@
 import { AlertTriangle, Hammer, Plus } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { Pager } from '../../components/Pager';
 import { TableHead } from '../../components/Table';
 import { displayDate, localDate } from '../../lib/dates';
@@ -280,18 +280,13 @@ function Karigars() {
   let body: ReactNode;
   if (error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadError(error)}</span>
-        <Button
-          className="mt-3"
-          onClick={() => {
-            setError(null);
-            reload();
-          }}
-        >
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed
+        message={T.loadError(error)}
+        onRetry={() => {
+          setError(null);
+          reload();
+        }}
+      />
     );
   } else if (tab === 'directory') {
     if (!directory || !tally) body = <Notice>{T.loading}</Notice>;

@@ -30,7 +30,6 @@ export const T = {
   unknown: 'Unknown',
   loading: 'Loading...',
   loadError: (e: string) => `Error loading data: ${e}`,
-  tryAgain: 'Try again',
   noAccess: 'Your role does not allow viewing karigars and their jobs.',
 
   // Jobs out too long.

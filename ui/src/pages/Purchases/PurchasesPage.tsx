@@ -1,7 +1,7 @@
 import { CheckCircle2, FilePlus2, UserPlus } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { Pager } from '../../components/Pager';
 import { StatCard } from '../../components/StatCard';
 import { TableHead } from '../../components/Table';
@@ -178,20 +178,13 @@ function PurchasesPageScreen() {
   let body: ReactNode;
   if (error) {
     body = (
-      <Notice>
-        <span className="text-red-700" role="alert">
-          {T.loadError(error)}
-        </span>
-        <Button
-          className="mt-3"
-          onClick={() => {
-            setError(null);
-            setTries((n) => n + 1);
-          }}
-        >
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed
+        message={T.loadError(error)}
+        onRetry={() => {
+          setError(null);
+          setTries((n) => n + 1);
+        }}
+      />
     );
   } else if (tab === 'bills') {
     if (!bills) body = <Notice>{T.loading}</Notice>;

@@ -21,7 +21,6 @@ export const T = {
   noVendors: 'No vendors added yet.',
   loading: 'Loading...',
   loadError: (e: string) => `Error loading data: ${e}`,
-  tryAgain: 'Try again',
   itemsSummary: (n: number, first: string) => `${n} item(s): ${first}`,
   // Add vendor
   vendorName: 'Vendor Name',

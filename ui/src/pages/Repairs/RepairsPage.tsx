@@ -1,7 +1,7 @@
 import { AlertCircle, CalendarDays, Hammer, KanbanSquare, List, Plus, Printer } from 'lucide-react';
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { Pager } from '../../components/Pager';
 import { TableHead } from '../../components/Table';
 import { displayDate } from '../../lib/dates';
@@ -289,18 +289,13 @@ function RepairsPageScreen() {
   let body: ReactNode;
   if (error) {
     body = (
-      <Notice>
-        <span className="text-red-700">{T.loadError(error)}</span>
-        <Button
-          className="mt-3"
-          onClick={() => {
-            setError(null);
-            setTries((n) => n + 1);
-          }}
-        >
-          {T.tryAgain}
-        </Button>
-      </Notice>
+      <LoadFailed
+        message={T.loadError(error)}
+        onRetry={() => {
+          setError(null);
+          setTries((n) => n + 1);
+        }}
+      />
     );
   } else if (view === 'board') {
     body = board ? (

@@ -28,7 +28,6 @@ export const T = {
   emptyList: 'No repair tickets found.',
   loading: 'Loading repairs...',
   loadError: (e: string) => `Error loading data: ${e}`,
-  tryAgain: 'Try again',
   // New ticket
   customer: 'Customer',
   selectCustomer: '-- Select Customer --',

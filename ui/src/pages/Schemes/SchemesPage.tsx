@@ -2,7 +2,7 @@ import { BadgeCheck, ChevronLeft, ChevronRight, Coins, ListChecks, Plus, UserPlu
 import { useEffect, useState, type ReactNode } from 'react';
 import { Button } from '../../components/Button';
 import { confirmAction } from '../../components/MessageBox';
-import { Notice } from '../../components/Notice';
+import { LoadFailed, Notice } from '../../components/Notice';
 import { Table, type Column } from '../../components/Table';
 import { formatMoney } from '../../lib/format';
 import { notify } from '../../lib/notify';
@@ -107,12 +107,7 @@ function SchemesPageScreen() {
   let body: ReactNode;
   if (error && summary === null) {
     body = (
-      <Notice>
-        <span className="text-red-700">Error loading data: {error}</span>
-        <Button className="mt-3" onClick={() => void data.reload()}>
-          Try again
-        </Button>
-      </Notice>
+      <LoadFailed message={`Error loading data: ${error}`} onRetry={() => void data.reload()} />
     );
   } else if (isLoading && summary === null) {
     body = <Notice>Loading schemes...</Notice>;
